@@ -1,0 +1,60 @@
+#include "dialog/console_redirect.h"
+#include "dialog/dialog.h"
+#include "dialog/input.h"
+#include "dialog/output.h"
+#include "dialog/standard_streams.h"
+
+namespace dialog {
+namespace {
+
+StandardInput standard_input_source;
+StandardOutput standard_output_sink;
+Input standard_input(standard_input_source);
+Output standard_output(standard_output_sink);  // flushed once more when the program ends
+
+Input* current_input = &standard_input;
+Output* current_output = &standard_output;
+
+}  // namespace
+
+void write_line(std::string_view text) {
+    current_output->write(text);
+    current_output->write("\n");
+    current_output->flush();
+}
+
+void write_prompt(std::string_view text) { current_output->write(text); }
+
+char read_choice() {
+    current_output->flush();
+    return current_input->read_choice();
+}
+
+float read_real() {
+    current_output->flush();
+    return current_input->read_real();
+}
+
+std::int32_t read_whole() {
+    current_output->flush();
+    return current_input->read_whole();
+}
+
+void write_result(double value) {
+    write_prompt("Vysledek je: ");
+    write_line(format_number(value));
+}
+
+ConsoleRedirect::ConsoleRedirect(ByteSource& source, ByteSink& sink)
+    : input_(source), output_(sink), previous_input_(current_input), previous_output_(current_output) {
+    current_input = &input_;
+    current_output = &output_;
+}
+
+ConsoleRedirect::~ConsoleRedirect() {
+    output_.flush();
+    current_input = previous_input_;
+    current_output = previous_output_;
+}
+
+}  // namespace dialog

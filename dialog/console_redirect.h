@@ -1,0 +1,27 @@
+#pragma once
+
+#include "dialog/byte_stream.h"
+#include "dialog/input.h"
+#include "dialog/output.h"
+
+namespace dialog {
+
+// While it lives, the console operations read from and write to the given streams instead of the
+// standard ones, with an input state of their own: for running a dialog in-process.
+class ConsoleRedirect {
+public:
+    ConsoleRedirect(ByteSource& source, ByteSink& sink);
+    ConsoleRedirect(const ConsoleRedirect&) = delete;
+    ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
+    ~ConsoleRedirect();
+
+    [[nodiscard]] const Input& input() const { return input_; }
+
+private:
+    Input input_;
+    Output output_;
+    Input* previous_input_;
+    Output* previous_output_;
+};
+
+}  // namespace dialog

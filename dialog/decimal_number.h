@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace dialog {
+
+// A decimal number of any length held in bounded memory: its leading significant digits, whether a
+// non-zero digit after them was dropped, and the power of ten that scales them. The conversions hand
+// std::from_chars a short text that rounds exactly as the whole number would.
+class DecimalNumber {
+public:
+    struct Real {
+        float value;
+        bool out_of_range;  // too large: the value is the largest finite one with the number's sign
+    };
+    struct Whole {
+        std::int32_t value;
+        bool out_of_range;  // the value is saturated to the 32-bit range
+    };
+
+    void set_negative() { negative_ = true; }
+    void add_integer_digit(char digit);
+    void add_fraction_digit(char digit);
+    void set_exponent_negative() { exponent_negative_ = true; }
+    void add_exponent_digit(char digit);
+
+    [[nodiscard]] Real to_real() const;
+    [[nodiscard]] Whole to_whole() const;
+
+private:
+    // The exact decimal form of a point halfway between two single-precision values has at most 112
+    // significant digits; keeping more makes such ties round as the full text does. Dropped digits
+    // only matter by whether one was non-zero: that is kept as one extra digit 1 after the others.
+    static constexpr std::size_t kept_digit_limit = 120;
+    // Far beyond any exponent that a number of kept digits can survive, and far below overflow of the
+    // counters, whose growth is bounded by the length of the input.
+    static constexpr std::int64_t exponent_limit = 1'000'000'000'000'000;
+
+    void keep_digit(char digit);
+
+    std::array<char, kept_digit_limit + 1> digits_{};
+    std::size_t kept_ = 0;
+    bool dropped_nonzero_ = false;
+    std::int64_t scale_ = 0;  // the number is digits_ times ten to the power scale_ plus the exponent
+    std::int64_t exponent_ = 0;
+    bool exponent_negative_ = false;
+    bool negative_ = false;
+};
+
+}  // namespace dialog
