@@ -30,7 +30,7 @@ public:
     [[nodiscard]] Whole to_whole() const;
 
 private:
-    // The exact decimal form of a point halfway between two single-precision values has at most 112
+    // The exact decimal form of a point halfway between two single-precision values has at most 113
     // significant digits; keeping more makes such ties round as the full text does. Dropped digits
     // only matter by whether one was non-zero: that is kept as one extra digit 1 after the others.
     static constexpr std::size_t kept_digit_limit = 120;

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.h"
+
+namespace testing_programs {
+namespace {
+
+// The output always ends with the prompt: no line end, no result.
+const std::string heading_and_prompt = lines("Vypocet obsahu kvadru/krychle\nDej mi rozmer a: ");
+
+TEST(CuboidPrompt, ReadsOneWholeNumberAndEnds) {
+    const std::string inputs[] = {
+        "5\n", "5", "2.5\n", "abc\n", "+\n", "-7\n", "99999999999\n", "-99999999999\n", std::string(1 << 20, '9') + "\n", "",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(::testing::Message() << "typed \"" << input.substr(0, 20) << "\"");
+        const ProgramRun result = run("cuboid-prompt", input);
+        EXPECT_EQ(result.output, heading_and_prompt);
+        EXPECT_TRUE(result.ending.exited);
+        EXPECT_EQ(result.ending.status, 0);
+    }
+}
+
+TEST(CuboidPrompt, EndsWithoutWaitingForMoreInput) {
+    RunningProgram program("cuboid-prompt");
+    ASSERT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
+    program.type("5\n");
+    const auto ending = program.wait();
+    ASSERT_TRUE(ending.has_value()) << "the program still waits for input";
+    EXPECT_EQ(ending->status, 0);
+    EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
+}
+
+}  // namespace
+}  // namespace testing_programs

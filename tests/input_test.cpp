@@ -1,0 +1,272 @@
+#include "dialog/input.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "text_source.h"
+
+namespace dialog {
+namespace {
+
+using testing::RunsSource;
+using testing::TextSource;
+
+constexpr float largest_float = std::numeric_limits<float>::max();
+constexpr std::int32_t largest_whole = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t smallest_whole = std::numeric_limits<std::int32_t>::min();
+
+const char* state_name(InputState state) {
+    switch (state) {
+        case InputState::good: return "good";
+        case InputState::ended: return "ended";
+        case InputState::failed: return "failed";
+    }
+    return "?";
+}
+
+// Each case is read twice: with the whole text at hand, and arriving one byte at a time.
+constexpr std::size_t piece_sizes[] = {std::numeric_limits<std::size_t>::max(), 1};
+
+template <typename Value>
+struct ReadCase {
+    std::string_view input;
+    Value value;
+    InputState state;
+    std::string_view unread;
+};
+
+template <typename Value, typename Read>
+void check_read(const ReadCase<Value>& row, Read read) {
+    for (const std::size_t piece_size : piece_sizes) {
+        SCOPED_TRACE(::testing::Message() << "input \"" << row.input << "\", pieces of " << piece_size);
+        TextSource source(row.input, piece_size);
+        Input input(source);
+        const Value value = read(input);
+        if constexpr (std::is_floating_point_v<Value>) {
+            // Bit patterns, so that -0 differs from 0.
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(row.value))
+                << value << " instead of " << row.value;
+        } else {
+            EXPECT_EQ(value, row.value);
+        }
+        EXPECT_STREQ(state_name(input.state()), state_name(row.state));
+        EXPECT_EQ(std::string(input.buffered()) + std::string(source.rest()), row.unread);
+    }
+}
+
+constexpr InputState good = InputState::good;
+constexpr InputState ended = InputState::ended;
+constexpr InputState failed = InputState::failed;
+
+using namespace std::string_view_literals;
+
+const ReadCase<float> real_cases[] = {
+    {"2", 2.0f, ended, ""},
+    {"2\n", 2.0f, good, "\n"},
+    {" \t\n\r\v\f2.5 x", 2.5f, good, " x"},
+    {"2,5", 2.0f, good, ",5"},
+    {"5.", 5.0f, ended, ""},
+    {".5", 0.5f, ended, ""},
+    {"+.5e+1", 5.0f, ended, ""},
+    {"-0", -0.0f, ended, ""},
+    {"-0.000", -0.0f, ended, ""},
+    {"00012.50", 12.5f, ended, ""},
+    {"0.1", 0.1f, ended, ""},
+    {"1.2.3", 1.2f, good, ".3"},
+    {"1.e2", 100.0f, ended, ""},
+    {"1e5.5", 1e5f, good, ".5"},
+    {"1E-2x", 0.01f, good, "x"},
+    {"1e+5+3", 1e5f, good, "+3"},
+    {"1e0000000000000000000000000001", 10.0f, ended, ""},
+    {"16777217", 16777216.0f, ended, ""},  // a tie: rounds to the even neighbour
+    {"16777219", 16777220.0f, ended, ""},
+    {"1\0"sv, 1.0f, good, "\0"sv},
+    {"1\xe9", 1.0f, good, "\xe9"},
+    // Not a complete number: 0, and the collected characters are gone.
+    {"abc", 0.0f, failed, "abc"},
+    {"", 0.0f, failed, ""},
+    {" \n\t ", 0.0f, failed, ""},
+    {"-", 0.0f, failed, ""},
+    {"+x", 0.0f, failed, "x"},
+    {".", 0.0f, failed, ""},
+    {".e5", 0.0f, failed, "e5"},
+    {"1e", 0.0f, failed, ""},
+    {"2e+ 3", 0.0f, failed, " 3"},
+    {"e5", 0.0f, failed, "e5"},
+    {"inf", 0.0f, failed, "inf"},
+    {"nan", 0.0f, failed, "nan"},
+    {"--1", 0.0f, failed, "-1"},
+    // Beyond the single-precision range: the largest finite value with the input's sign.
+    {"1e39", largest_float, failed, ""},
+    {"-1e39 ", -largest_float, failed, " "},
+    {"3.4028235e38", largest_float, ended, ""},  // below the midpoint to the next power of two
+    {"3.4028236e38", largest_float, failed, ""},  // above it
+    {"1e99999999999999999999999", largest_float, failed, ""},
+    // Too small: rounds to zero or a subnormal value like any other value, and succeeds.
+    {"1e-50", 0.0f, ended, ""},
+    {"-1e-50", -0.0f, ended, ""},
+    {"1e-99999999999999999999999", 0.0f, ended, ""},
+    {"7e-46", 0.0f, ended, ""},
+    {"7.1e-46", std::numeric_limits<float>::denorm_min(), ended, ""},
+    // Exactly halfway between 0 and the smallest subnormal: ties to even, which is 0.
+    {"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-46",
+     0.0f, ended, ""},
+    {"7.006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156251e-46",
+     std::numeric_limits<float>::denorm_min(), ended, ""},
+    // Halfway between the largest subnormal and the smallest normal value, 113 significant digits:
+    // ties to the even neighbour, the smallest normal value. One digit less rounds down.
+    {"0.000000000000000000000000000000000000011754942807573642917278829910357665133228589927589904276829631184250030649651730385585324256680905818939208984375",
+     std::numeric_limits<float>::min(), ended, ""},
+    {"0.000000000000000000000000000000000000011754942807573642917278829910357665133228589927589904276829631184250030649651730385585324256680905818939208984374999",
+     std::nextafter(std::numeric_limits<float>::min(), 0.0f), ended, ""},
+};
+
+TEST(ReadReal, FollowsTheReadingRules) {
+    for (const auto& row : real_cases) {
+        check_read(row, [](Input& input) { return input.read_real(); });
+    }
+}
+
+const ReadCase<char> choice_cases[] = {
+    {"a", 'a', good, ""},
+    {"  \n\t b\n", 'b', good, "\n"},
+    {"xyz", 'x', good, "yz"},
+    {"ab", 'a', good, "b"},
+    {"A", 'A', good, ""},
+    {"\0a"sv, '\0', good, "a"},
+    {"\xe1", '\xe1', good, ""},
+    {"", '\0', failed, ""},
+    {" \n", '\0', failed, ""},
+};
+
+TEST(ReadChoice, TakesTheFirstCharacterThatIsNotBlank) {
+    for (const auto& row : choice_cases) {
+        check_read(row, [](Input& input) { return input.read_choice(); });
+    }
+}
+
+const ReadCase<std::int32_t> whole_cases[] = {
+    {"5", 5, ended, ""},
+    {" 5\n", 5, good, "\n"},
+    {"2.5", 2, good, ".5"},
+    {"-17x", -17, good, "x"},
+    {"+42", 42, ended, ""},
+    {"1e5", 1, good, "e5"},
+    {"abc", 0, failed, "abc"},
+    {"+", 0, failed, ""},
+    {"- 1", 0, failed, " 1"},
+    {"", 0, failed, ""},
+    {"2147483647", largest_whole, ended, ""},
+    {"2147483648", largest_whole, failed, ""},
+    {"-2147483648", smallest_whole, ended, ""},
+    {"-2147483649 ", smallest_whole, failed, " "},
+    {"99999999999999999999", largest_whole, failed, ""},
+    {"-0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000012",
+     -12, ended, ""},
+};
+
+TEST(ReadWhole, FollowsTheReadingRules) {
+    for (const auto& row : whole_cases) {
+        check_read(row, [](Input& input) { return input.read_whole(); });
+    }
+}
+
+TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
+    TextSource source("2 3\n4");
+    Input input(source);
+    EXPECT_EQ(input.read_real(), 2.0f);
+    EXPECT_EQ(input.read_real(), 3.0f);
+    EXPECT_EQ(input.state(), InputState::good);
+    EXPECT_EQ(input.read_real(), 4.0f);
+    EXPECT_EQ(input.state(), InputState::ended);
+}
+
+TEST(ReadSequence, AfterAFailureReadsDoNothing) {
+    TextSource source("2,5 3 x");
+    Input input(source);
+    EXPECT_EQ(input.read_real(), 2.0f);
+    EXPECT_EQ(input.read_real(), 0.0f);  // meets the comma
+    EXPECT_EQ(input.state(), InputState::failed);
+    EXPECT_EQ(input.read_whole(), 0);
+    EXPECT_EQ(input.read_choice(), '\0');
+    EXPECT_EQ(input.state(), InputState::failed);
+    EXPECT_EQ(std::string(input.buffered()) + std::string(source.rest()), ",5 3 x");
+}
+
+TEST(ReadSequence, AfterTheEndReadsNeitherWaitNorTouchTheSource) {
+    TextSource source("5");
+    Input input(source);
+    EXPECT_EQ(input.read_real(), 5.0f);
+    EXPECT_EQ(input.state(), InputState::ended);
+    EXPECT_EQ(input.read_real(), 0.0f);
+    EXPECT_EQ(input.read_choice(), '\0');
+    EXPECT_EQ(input.state(), InputState::failed);
+    EXPECT_EQ(source.reads_after_end(), 0);
+}
+
+TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
+    TextSource source("  ");
+    Input input(source);
+    EXPECT_EQ(input.read_choice(), '\0');
+    EXPECT_EQ(input.read_real(), 0.0f);
+    EXPECT_EQ(source.reads_after_end(), 0);
+}
+
+// Inputs far larger than any buffer, generated on the fly: each is read in bounded memory and the
+// result is rounded as the whole text says.
+struct LongRealCase {
+    const char* name;
+    std::vector<RunsSource::Run> runs;
+    float value;
+    InputState state;
+};
+
+std::string repeated(char c, std::size_t count) { return std::string(count, c); }
+
+TEST(ReadReal, LongInputsRoundAsTheWholeText) {
+    const std::string thousand_zeros = repeated('0', 1000);
+    const LongRealCase cases[] = {
+        {"a point and 100 million nines", {{"0."}, {repeated('9', 1000), 100'000}}, 1.0f, ended},
+        {"a one and 100 million zeros, scaled back", {{"1"}, {thousand_zeros, 100'000}, {"e-100000000"}}, 1.0f, ended},
+        {"a point, 3 million zeros, a one, scaled back", {{"0."}, {thousand_zeros, 3'000}, {"1e3000001 "}}, 1.0f,
+         good},
+        {"halfway above 1, then 100 million zeros", {{"1.000000059604644775390625"}, {thousand_zeros, 100'000}}, 1.0f,
+         ended},
+        {"halfway above 1, 100 million zeros, then a one",
+         {{"1.000000059604644775390625"}, {thousand_zeros, 100'000}, {"1"}},
+         std::nextafter(1.0f, 2.0f), ended},
+        {"100 million digits", {{repeated('7', 1000), 100'000}}, largest_float, failed},
+        {"a billion blanks", {{" \n\t\r"}, {repeated(' ', 4096), 244'141}, {"5"}}, 5.0f, ended},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        RunsSource source(row.runs);
+        Input input(source);
+        EXPECT_EQ(input.read_real(), row.value);
+        EXPECT_STREQ(state_name(input.state()), state_name(row.state));
+    }
+}
+
+TEST(ReadWhole, LongInputsStayInRange) {
+    {
+        RunsSource source({{repeated('1', 1000), 100'000}});
+        Input input(source);
+        EXPECT_EQ(input.read_whole(), largest_whole);
+        EXPECT_EQ(input.state(), InputState::failed);
+    }
+    {
+        RunsSource source({{"-"}, {repeated('0', 1000), 100'000}, {"7"}});
+        Input input(source);
+        EXPECT_EQ(input.read_whole(), -7);
+        EXPECT_EQ(input.state(), InputState::ended);
+    }
+}
+
+}  // namespace
+}  // namespace dialog

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_runner.h"
+
+namespace testing_programs {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string menu =
+    lines("Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ");
+const std::string wrong_choice = lines("Zadal jsi spatnou volbu.\n");
+const std::string cuboid_heading = lines("Vypocet obsahu kvadru/krychle\n");
+
+std::string circle(std::string_view area) {
+    return lines("Vypocet obsahu kruhu\nDej mi polomer r: Vysledek je: " + std::string(area) + "\n");
+}
+
+std::string cuboid(std::string_view product) {
+    const std::string result = "Vysledek je: " + std::string(product) + "\n";
+    return lines("Vypocet obsahu kvadru/krychle\nDej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: " + result + result);
+}
+
+struct MenuCase {
+    std::string typed;
+    std::string after_menu;
+};
+
+const MenuCase menu_cases[] = {
+    {"a\n2\n", circle("12.56")},
+    {"b\n2\n3\n4\n", cuboid("24")},
+    {"b\n1.5\n2\n3\n", cuboid("9")},
+    {"b\n1.1\n2.2\n3.3\n", cuboid("7.986")},
+    {"b\n0.1\n0.2\n0.3\n", cuboid("0.006")},
+    {"b\n-2\n3\n4\n", cuboid("-24")},
+    {"b\n0\n5\n7\n", cuboid("0")},
+    {"b\n-0\n1\n1\n", cuboid("-0")},
+    {"b\n1000\n1000\n1000\n", cuboid("1e+009")},
+    {"b\n925\n940\n339\n", cuboid("2.94761e+008")},  // single precision; the double product is 2.9476e+008
+    {"b\n1e13\n1e13\n1e13\n", cuboid("inf")},
+    {"b\n-1e13\n1e13\n1e13\n", cuboid("-inf")},
+    {"b 2 3 4\n", cuboid("24")},  // all three edges on one line
+    {"b\nabc\n3\n4\n", cuboid("0")},  // the first edge fails: the others are not read and stay 0
+    {"b\n-2\n", cuboid("-0")},  // the input ends between the edges: -2 times 0 times 0
+    {"b\n2\n3", cuboid("0")},
+    {"A\n", wrong_choice},
+    {"B\n", wrong_choice},
+    {"c\n", wrong_choice},
+    {"x\n", wrong_choice},
+    {"1\n", wrong_choice},
+    {"xyz\n", wrong_choice},
+    {"\0a\n"s, wrong_choice},
+    {"\xe1\n", wrong_choice},
+    {"", wrong_choice},  // the input ends before any letter
+    {" \n\n", wrong_choice},
+    {"\n\n \t a\n2\n", circle("12.56")},
+    {"a 2\n", circle("12.56")},
+    {"ab\n", circle("0")},
+    {"a2", circle("12.56")},
+};
+
+TEST(MenuCalculator, RunsTheChosenDialog) {
+    for (const auto& row : menu_cases) {
+        SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
+        const ProgramRun result = run("menu-calculator", row.typed);
+        EXPECT_EQ(result.output, menu + row.after_menu);
+        EXPECT_TRUE(result.ending.exited);
+        EXPECT_EQ(result.ending.status, 0);
+    }
+}
+
+TEST(MenuCalculator, AsksForEachEdgeBeforeWaitingAndEndsByItself) {
+    RunningProgram program("menu-calculator");
+    std::string expected = menu;
+    ASSERT_EQ(program.read_until(expected), expected);
+    const std::pair<const char*, const char*> steps[] = {
+        {"b\n", "Vypocet obsahu kvadru/krychle\nDej mi rozmer a: "},
+        {"2\n", "Dej mi rozmer b: "},
+        {"3\n", "Dej mi rozmer c: "},
+        {"4\n", "Vysledek je: 24\nVysledek je: 24\n"},
+    };
+    for (const auto& [typed, answer] : steps) {
+        program.type(typed);
+        expected += lines(answer);
+        ASSERT_EQ(program.read_until(expected), expected) << "after typing " << typed;
+    }
+    const auto ending = program.wait();
+    ASSERT_TRUE(ending.has_value()) << "the program still waits for input";
+    EXPECT_EQ(ending->status, 0);
+}
+
+TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
+    RunningProgram program("menu-calculator");
+    ASSERT_EQ(program.read_until(menu), menu);
+    program.type("xyz\n");
+    EXPECT_EQ(program.read_until(menu + wrong_choice), menu + wrong_choice);
+    const auto ending = program.wait();
+    ASSERT_TRUE(ending.has_value()) << "the program still waits for input";
+    EXPECT_EQ(ending->status, 0);
+}
+
+}  // namespace
+}  // namespace testing_programs

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace testing_programs {
+
+using namespace std::chrono_literals;
+
+struct Ending {
+    bool exited = false;  // false: ended by a signal
+    int status = -1;      // the exit status, or the signal's number
+    long peak_memory_kib = 0;
+};
+
+struct ProgramRun {
+    std::string output;
+    Ending ending;
+};
+
+// How standard output of a started program is connected.
+enum class OutputTo { pipe, pipe_without_reader, nothing };
+
+// One of the calculator programs, started with pipes on standard input and output, to be typed into
+// as a person would.
+class RunningProgram {
+public:
+    explicit RunningProgram(std::string_view name, OutputTo output = OutputTo::pipe);
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram();
+
+    void type(std::string_view text);
+    void close_input();
+
+    // Reads output until all of it equals `expected` or the time is up; returns all output so far.
+    std::string read_until(std::string_view expected, std::chrono::milliseconds limit = 10s);
+
+    // Feeds the input while reading the output, closes the input, reads to the end and waits.
+    ProgramRun finish(std::string_view input);
+    // The same with input made piece by piece, until `next_piece` gives an empty one.
+    ProgramRun finish(const std::function<std::string_view()>& next_piece);
+
+    // The ending, if the program ends within the limit.
+    std::optional<Ending> wait(std::chrono::milliseconds limit = 10s);
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string received_;
+};
+
+// Runs a program to its end on the given input.
+ProgramRun run(std::string_view name, std::string_view input);
+
+// The output a program writes for `text`, whose line ends are newlines: line ends as the programs
+// write them on this platform.
+std::string lines(std::string_view text);
+
+}  // namespace testing_programs
