@@ -7,13 +7,14 @@
 namespace dialog {
 namespace {
 
-StandardInput standard_input_source;
-StandardOutput standard_output_sink;
-Input standard_input(standard_input_source);
-Output standard_output(standard_output_sink);  // flushed once more when the program ends
+// Constant-initialized, so that starting a program runs no constructor of theirs.
+constinit StandardInput standard_input_source;
+constinit StandardOutput standard_output_sink;
+constinit Input standard_input(standard_input_source);
+constinit Output standard_output(standard_output_sink);  // flushed once more when the program ends
 
-Input* current_input = &standard_input;
-Output* current_output = &standard_output;
+constinit Input* current_input = &standard_input;
+constinit Output* current_output = &standard_output;
 
 }  // namespace
 

@@ -17,7 +17,7 @@ enum class InputState { good, ended, failed };
 // buffer of input, however long a number or a run of blanks is.
 class Input {
 public:
-    explicit Input(ByteSource& source) : source_(source) {}
+    constexpr explicit Input(ByteSource& source) : source_(source) {}
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     ~Input() = default;
@@ -50,7 +50,7 @@ private:
     bool source_ended_ = false;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
-    std::array<char, 64 * 1024> buffer_;
+    std::array<char, 64 * 1024> buffer_{};
 };
 
 }  // namespace dialog
