@@ -24,7 +24,9 @@ void write_line(std::string_view text) {
     current_output->flush();
 }
 
-void write_prompt(std::string_view text) { current_output->write(text); }
+void write_prompt(std::string_view text) {
+    current_output->write(text);
+}
 
 char read_choice() {
     current_output->flush();

@@ -11,7 +11,7 @@ void run_cuboid_dialog() {
     write_prompt("Dej mi rozmer c: ");
     const double c = read_real();
     // Formed in double precision, then rounded to single; beyond the single range it becomes infinity.
-    const float product = static_cast<float>((a * b) * c);
+    const auto product = static_cast<float>((a * b) * c);
     // The dialog always ends with two identical result lines.
     write_result(product);
     write_result(product);

@@ -8,7 +8,9 @@
 namespace dialog {
 namespace {
 
-constexpr int digit_value(char digit) { return digit - '0'; }
+constexpr int digit_value(char digit) {
+    return digit - '0';
+}
 
 }  // namespace
 

@@ -11,7 +11,9 @@ constexpr bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -64,9 +66,10 @@ bool Input::start_value() {
 
 bool Input::skip_blanks() {
     do {
-        const auto end = buffer_.begin() + static_cast<std::ptrdiff_t>(filled_);
-        const auto first = std::find_if_not(buffer_.begin() + static_cast<std::ptrdiff_t>(position_), end, is_blank);
-        position_ = static_cast<std::size_t>(first - buffer_.begin());
+        const char* const begin = buffer_.data();
+        const char* const end = begin + filled_;
+        const char* const first = std::find_if_not(begin + position_, end, is_blank);
+        position_ = static_cast<std::size_t>(first - begin);
         if (first != end) {
             return true;
         }

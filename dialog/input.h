@@ -17,7 +17,7 @@ enum class InputState { good, ended, failed };
 // buffer of input, however long a number or a run of blanks is.
 class Input {
 public:
-    constexpr explicit Input(ByteSource& source) : source_(source) {}
+    constexpr explicit Input(ByteSource& source) noexcept : source_(source) {}
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     ~Input() = default;
@@ -29,9 +29,7 @@ public:
     [[nodiscard]] InputState state() const { return state_; }
 
     // The bytes taken from the source and not yet consumed by a read.
-    [[nodiscard]] std::string_view buffered() const {
-        return {buffer_.data() + position_, filled_ - position_};
-    }
+    [[nodiscard]] std::string_view buffered() const { return {buffer_.data() + position_, filled_ - position_}; }
 
 private:
     static constexpr int end_of_input = -1;
@@ -50,7 +48,7 @@ private:
     bool source_ended_ = false;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
-    std::array<char, 64 * 1024> buffer_{};
+    std::array<char, 65'536> buffer_{};
 };
 
 }  // namespace dialog

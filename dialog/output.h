@@ -11,7 +11,7 @@ namespace dialog {
 // Collects output until it is flushed, so that a prompt and the line before it leave in one write.
 class Output {
 public:
-    constexpr explicit Output(ByteSink& sink) : sink_(sink) {}
+    constexpr explicit Output(ByteSink& sink) noexcept : sink_(sink) {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
     ~Output() { flush(); }

@@ -50,7 +50,7 @@ void StandardOutput::write_all(std::span<const char> bytes) {
 #ifdef SIGPIPE
     // A reader that has gone away must not end the program: the failed write is ignored like any other.
     if (!broken_pipe_ignored_) {
-        std::signal(SIGPIPE, SIG_IGN);
+        static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
         broken_pipe_ignored_ = true;
     }
 #endif

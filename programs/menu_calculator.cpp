@@ -7,15 +7,9 @@ int main() {
     dialog::write_prompt("vase odpoved: ");
     // When the input ends before any letter, the choice is NUL and gets the wrong-choice line.
     switch (dialog::read_choice()) {
-        case 'a':
-            dialog::run_circle_dialog();
-            break;
-        case 'b':
-            dialog::run_cuboid_dialog();
-            break;
-        default:
-            dialog::write_line("Zadal jsi spatnou volbu.");
-            break;
+        case 'a': dialog::run_circle_dialog(); break;
+        case 'b': dialog::run_cuboid_dialog(); break;
+        default: dialog::write_line("Zadal jsi spatnou volbu."); break;
     }
     return 0;
 }

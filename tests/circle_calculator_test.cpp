@@ -15,7 +15,9 @@ namespace {
 
 const std::string heading_and_prompt = lines("Vypocet obsahu kruhu\nDej mi polomer r: ");
 
-std::string result_line(std::string_view number) { return lines("Vysledek je: " + std::string(number) + "\n"); }
+std::string result_line(std::string_view number) {
+    return lines("Vysledek je: " + std::string(number) + "\n");
+}
 
 struct RadiusCase {
     const char* typed;

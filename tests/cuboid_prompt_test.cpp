@@ -12,7 +12,16 @@ const std::string heading_and_prompt = lines("Vypocet obsahu kvadru/krychle\nDej
 
 TEST(CuboidPrompt, ReadsOneWholeNumberAndEnds) {
     const std::string inputs[] = {
-        "5\n", "5", "2.5\n", "abc\n", "+\n", "-7\n", "99999999999\n", "-99999999999\n", std::string(1 << 20, '9') + "\n", "",
+        "5\n",
+        "5",
+        "2.5\n",
+        "abc\n",
+        "+\n",
+        "-7\n",
+        "99999999999\n",
+        "-99999999999\n",
+        std::string(1 << 20, '9') + "\n",
+        "",
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(::testing::Message() << "typed \"" << input.substr(0, 20) << "\"");

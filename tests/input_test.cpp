@@ -104,7 +104,7 @@ const ReadCase<float> real_cases[] = {
     // Beyond the single-precision range: the largest finite value with the input's sign.
     {"1e39", largest_float, failed, ""},
     {"-1e39 ", -largest_float, failed, " "},
-    {"3.4028235e38", largest_float, ended, ""},  // below the midpoint to the next power of two
+    {"3.4028235e38", largest_float, ended, ""},   // below the midpoint to the next power of two
     {"3.4028236e38", largest_float, failed, ""},  // above it
     {"1e99999999999999999999999", largest_float, failed, ""},
     // Too small: rounds to zero or a subnormal value like any other value, and succeeds.
@@ -120,9 +120,13 @@ const ReadCase<float> real_cases[] = {
      std::numeric_limits<float>::denorm_min(), ended, ""},
     // Halfway between the largest subnormal and the smallest normal value, 113 significant digits:
     // ties to the even neighbour, the smallest normal value. One digit less rounds down.
-    {"0.000000000000000000000000000000000000011754942807573642917278829910357665133228589927589904276829631184250030649651730385585324256680905818939208984375",
+    {"0."
+     "00000000000000000000000000000000000001175494280757364291727882991035766513322858992758990427682963118425003064965"
+     "1730385585324256680905818939208984375",
      std::numeric_limits<float>::min(), ended, ""},
-    {"0.000000000000000000000000000000000000011754942807573642917278829910357665133228589927589904276829631184250030649651730385585324256680905818939208984374999",
+    {"0."
+     "00000000000000000000000000000000000001175494280757364291727882991035766513322858992758990427682963118425003064965"
+     "1730385585324256680905818939208984374999",
      std::nextafter(std::numeric_limits<float>::min(), 0.0f), ended, ""},
 };
 
@@ -133,14 +137,8 @@ TEST(ReadReal, FollowsTheReadingRules) {
 }
 
 const ReadCase<char> choice_cases[] = {
-    {"a", 'a', good, ""},
-    {"  \n\t b\n", 'b', good, "\n"},
-    {"xyz", 'x', good, "yz"},
-    {"ab", 'a', good, "b"},
-    {"A", 'A', good, ""},
-    {"\0a"sv, '\0', good, "a"},
-    {"\xe1", '\xe1', good, ""},
-    {"", '\0', failed, ""},
+    {"a", 'a', good, ""},      {"  \n\t b\n", 'b', good, "\n"}, {"xyz", 'x', good, "yz"},   {"ab", 'a', good, "b"},
+    {"A", 'A', good, ""},      {"\0a"sv, '\0', good, "a"},      {"\xe1", '\xe1', good, ""}, {"", '\0', failed, ""},
     {" \n", '\0', failed, ""},
 };
 
@@ -227,20 +225,24 @@ struct LongRealCase {
     InputState state;
 };
 
-std::string repeated(char c, std::size_t count) { return std::string(count, c); }
+std::string repeated(char c, std::size_t count) {
+    return std::string(count, c);
+}
 
 TEST(ReadReal, LongInputsRoundAsTheWholeText) {
     const std::string thousand_zeros = repeated('0', 1000);
     const LongRealCase cases[] = {
         {"a point and 100 million nines", {{"0."}, {repeated('9', 1000), 100'000}}, 1.0f, ended},
         {"a one and 100 million zeros, scaled back", {{"1"}, {thousand_zeros, 100'000}, {"e-100000000"}}, 1.0f, ended},
-        {"a point, 3 million zeros, a one, scaled back", {{"0."}, {thousand_zeros, 3'000}, {"1e3000001 "}}, 1.0f,
-         good},
-        {"halfway above 1, then 100 million zeros", {{"1.000000059604644775390625"}, {thousand_zeros, 100'000}}, 1.0f,
+        {"a point, 3 million zeros, a one, scaled back", {{"0."}, {thousand_zeros, 3'000}, {"1e3000001 "}}, 1.0f, good},
+        {"halfway above 1, then 100 million zeros",
+         {{"1.000000059604644775390625"}, {thousand_zeros, 100'000}},
+         1.0f,
          ended},
         {"halfway above 1, 100 million zeros, then a one",
          {{"1.000000059604644775390625"}, {thousand_zeros, 100'000}, {"1"}},
-         std::nextafter(1.0f, 2.0f), ended},
+         std::nextafter(1.0f, 2.0f),
+         ended},
         {"100 million digits", {{repeated('7', 1000), 100'000}}, largest_float, failed},
         {"a billion blanks", {{" \n\t\r"}, {repeated(' ', 4096), 244'141}, {"5"}}, 5.0f, ended},
     };

@@ -20,7 +20,8 @@ std::string circle(std::string_view area) {
 
 std::string cuboid(std::string_view product) {
     const std::string result = "Vysledek je: " + std::string(product) + "\n";
-    return lines("Vypocet obsahu kvadru/krychle\nDej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: " + result + result);
+    return lines("Vypocet obsahu kvadru/krychle\nDej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: " + result +
+                 result);
 }
 
 struct MenuCase {
@@ -41,9 +42,9 @@ const MenuCase menu_cases[] = {
     {"b\n925\n940\n339\n", cuboid("2.94761e+008")},  // single precision; the double product is 2.9476e+008
     {"b\n1e13\n1e13\n1e13\n", cuboid("inf")},
     {"b\n-1e13\n1e13\n1e13\n", cuboid("-inf")},
-    {"b 2 3 4\n", cuboid("24")},  // all three edges on one line
+    {"b 2 3 4\n", cuboid("24")},      // all three edges on one line
     {"b\nabc\n3\n4\n", cuboid("0")},  // the first edge fails: the others are not read and stay 0
-    {"b\n-2\n", cuboid("-0")},  // the input ends between the edges: -2 times 0 times 0
+    {"b\n-2\n", cuboid("-0")},        // the input ends between the edges: -2 times 0 times 0
     {"b\n2\n3", cuboid("0")},
     {"A\n", wrong_choice},
     {"B\n", wrong_choice},

@@ -121,7 +121,8 @@ void RunningProgram::close_input() {
 std::string RunningProgram::read_until(std::string_view expected, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (output_ >= 0 && received_ != expected) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             break;
         }
@@ -200,7 +201,9 @@ std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
     }
 }
 
-ProgramRun run(std::string_view name, std::string_view input) { return RunningProgram(name).finish(input); }
+ProgramRun run(std::string_view name, std::string_view input) {
+    return RunningProgram(name).finish(input);
+}
 
 std::string lines(std::string_view text) {
     const std::string line_end = setting("CALCULATOR_LINE_ENDS", "lf") == "crlf" ? "\r\n" : "\n";

@@ -1,0 +1,367 @@
+// The number format and the reader against the C library as an independent oracle: printf's %.6g
+// for formatting, strtof for short numbers, and a slow exact reference of this file's own for numbers
+// far too long for strtof. Seeded: set CALCULATOR_TEST_SEED to repeat a run; failures print the seed.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "dialog/dialog.h"
+#include "dialog/input.h"
+#include "text_source.h"
+
+namespace dialog {
+namespace {
+
+std::uint64_t test_seed() {
+    static const std::uint64_t seed = []() -> std::uint64_t {
+        if (const char* setting = std::getenv("CALCULATOR_TEST_SEED")) {
+            return std::strtoull(setting, nullptr, 10);
+        }
+        std::random_device device;
+        return (std::uint64_t{device()} << 32) | device();
+    }();
+    return seed;
+}
+
+class Differential : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("PRINTF_EXPONENT_DIGITS");
+        random.seed(test_seed() ^
+                    std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+
+    std::uint64_t bits() { return random(); }
+    std::uint64_t below(std::uint64_t bound) { return random() % bound; }
+
+    std::mt19937_64 random;
+    const std::string seed_note = "CALCULATOR_TEST_SEED=" + std::to_string(test_seed());
+};
+
+// --- The number format against printf ------------------------------------------------------------
+
+std::string printf_format(double value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.6g", value);
+    std::string written(text.data());
+    const std::size_t mark = written.find('e');
+    if (mark == std::string::npos) {
+        return written;
+    }
+    const long exponent = std::strtol(written.c_str() + mark + 1, nullptr, 10);
+    std::snprintf(text.data(), text.size(), "%c%03ld", exponent < 0 ? '-' : '+', std::labs(exponent));
+    return written.substr(0, mark + 1) + text.data();
+}
+
+class FormatDifferential : public Differential {
+protected:
+    void check(double value) {
+        ++checked;
+        const std::string expected = printf_format(value);
+        const std::string formatted = format_number(value);
+        if (formatted != expected && ++mismatches <= 10) {
+            ADD_FAILURE() << seed_note << ": " << std::hexfloat << value << " gave " << formatted << ", printf "
+                          << expected;
+        }
+    }
+    void TearDown() override { std::printf("%ld values compared with printf\n", checked); }
+
+    long checked = 0;
+    long mismatches = 0;
+};
+
+TEST_F(FormatDifferential, RandomBitPatterns) {
+    for (int i = 0; i < 1'000'000; ++i) {
+        const double value = std::bit_cast<double>(bits());
+        if (!std::isnan(value)) {
+            check(value);
+        }
+    }
+}
+
+TEST_F(FormatDifferential, EveryBinadeAndTheSubnormals) {
+    for (int exponent = -1022; exponent <= 1023; ++exponent) {
+        for (int i = 0; i < 400; ++i) {
+            const std::uint64_t mantissa = bits() >> 12;
+            const double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -52), exponent);
+            check(i % 2 == 0 ? value : -value);
+        }
+    }
+    for (int i = 0; i < 200'000; ++i) {
+        check(std::bit_cast<double>(bits() >> 12));  // exponent field zero: subnormal
+    }
+}
+
+// m / 2^t with 5^t dividing a seven-digit N = m * 5^t that ends in 5 has exactly seven significant
+// digits, the last a 5: an exact tie at the sixth digit. Powers of ten keep it one.
+TEST_F(FormatDifferential, ExactTiesAtTheSixthDigit) {
+    for (int t = 1; t <= 10; ++t) {
+        const auto power_of_five = static_cast<std::uint64_t>(std::pow(5.0, t));
+        const std::uint64_t first = (1'000'000 + power_of_five - 1) / power_of_five;
+        const std::uint64_t last = (10'000'000 - 1) / power_of_five;
+        for (int i = 0; i < 5'000; ++i) {
+            const std::uint64_t m = (first + below(last - first + 1)) | 1;
+            if (m > last) {
+                continue;
+            }
+            double scaled = static_cast<double>(m);
+            for (int j = 0; j <= 8; ++j, scaled *= 10) {
+                check(std::ldexp(scaled, -t));
+                check(-std::ldexp(scaled, -t));
+            }
+        }
+    }
+}
+
+TEST_F(FormatDifferential, NextToPowersOfTenAndRoundingBoundaries) {
+    for (int exponent = -310; exponent <= 308; ++exponent) {
+        for (const char* mantissa : {"1", "9.999995", "9.9999949999999", "5", "1.000005"}) {
+            double value = std::strtod((std::string(mantissa) + "e" + std::to_string(exponent)).c_str(), nullptr);
+            for (int i = 0; i < 20; ++i) {
+                value = std::nextafter(value, 0.0);
+            }
+            for (int i = 0; i < 40; ++i) {
+                check(value);
+                value = std::nextafter(value, std::numeric_limits<double>::infinity());
+            }
+        }
+    }
+}
+
+TEST_F(FormatDifferential, CuboidProducts) {
+    const auto random_float = [this](bool any_bits) {
+        if (any_bits) {
+            const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
+            return std::isfinite(value) ? value : 1.0f;
+        }
+        return static_cast<float>(below(1'000'000)) / static_cast<float>(1 + below(1000));
+    };
+    for (int i = 0; i < 1'000'000; ++i) {
+        const bool any_bits = i % 2 == 0;
+        const double a = random_float(any_bits);
+        const double b = random_float(any_bits);
+        const double c = random_float(any_bits);
+        check(static_cast<float>((a * b) * c));
+    }
+}
+
+// --- The reader against strtof -------------------------------------------------------------------
+
+struct ReadResult {
+    float value;
+    InputState state;
+};
+
+ReadResult read_real_from(std::string_view text) {
+    testing::TextSource source(text);
+    Input input(source);
+    const float value = input.read_real();
+    return {value, input.state()};
+}
+
+// What a read of `number` must give: the correctly rounded value, where one beyond the range is
+// the largest finite value and fails the input.
+ReadResult expected_read(float rounded, bool followed_by_more) {
+    if (std::isinf(rounded)) {
+        return {std::copysign(std::numeric_limits<float>::max(), rounded), InputState::failed};
+    }
+    return {rounded, followed_by_more ? InputState::good : InputState::ended};
+}
+
+class ReadDifferential : public Differential {
+protected:
+    std::string digits(std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += static_cast<char>('0' + below(10));
+        }
+        return text;
+    }
+
+    // A text of the accepted form: sign, digits with at most one point, maybe an exponent.
+    std::string random_number(std::size_t most_digits) {
+        std::string text = std::string(below(3) == 0 ? "-" : below(2) == 0 ? "+" : "");
+        text += std::string(below(4) == 0 ? below(30) : 0, '0');
+        const std::string integer = digits(below(most_digits));
+        const std::string fraction = below(2) == 0 ? digits(below(most_digits)) : "";
+        text += integer;
+        if (!fraction.empty() || integer.empty() || below(4) == 0) {
+            text += "." + fraction;
+        }
+        if (integer.empty() && fraction.empty()) {
+            text += digits(1 + below(3));
+        }
+        if (below(2) == 0) {
+            text += below(2) == 0 ? "e" : "E";
+            text += std::string(below(3) == 0 ? "-" : below(2) == 0 ? "+" : "");
+            text += std::string(below(3), '0');
+            text += std::to_string(below(below(4) == 0 ? 100'000 : 400));
+        }
+        return text;
+    }
+
+    void check(const std::string& number, float rounded) {
+        ++checked;
+        const std::string_view stops[] = {"", " ", "\n", ",5", "x"};
+        const std::string_view stop = stops[below(std::size(stops))];
+        const ReadResult expected = expected_read(rounded, !stop.empty());
+        const ReadResult result = read_real_from(number + std::string(stop));
+        if ((std::bit_cast<std::uint32_t>(result.value) != std::bit_cast<std::uint32_t>(expected.value) ||
+             result.state != expected.state) &&
+            ++mismatches <= 10) {
+            ADD_FAILURE() << seed_note << ": \"" << number.substr(0, 200) << (number.size() > 200 ? "...\"" : "\"")
+                          << " (" << number.size() << " characters) read as " << result.value << ", expected "
+                          << expected.value << "; states " << static_cast<int>(result.state) << " and "
+                          << static_cast<int>(expected.state);
+        }
+    }
+    void TearDown() override { std::printf("%ld texts compared\n", checked); }
+
+    long checked = 0;
+    long mismatches = 0;
+};
+
+TEST_F(ReadDifferential, ShortNumbersAgainstStrtof) {
+    for (int i = 0; i < 500'000; ++i) {
+        const std::string number = random_number(i % 10 == 0 ? 200 : 12);
+        check(number, std::strtof(number.c_str(), nullptr));
+    }
+}
+
+// --- The reader against an exact reference, for long numbers -------------------------------------
+
+// A non-negative decimal as its significant digits d1 d2 ... and the power p with value 0.d1d2... * 10^p.
+struct Decimal {
+    std::string digits;  // no leading or trailing zeros; empty for zero
+    long power = 0;
+};
+
+Decimal parse_decimal(std::string_view text) {
+    Decimal decimal;
+    long point_shift = 0;
+    bool in_fraction = false;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            in_fraction = true;
+        } else if (decimal.digits.empty() && text[i] == '0') {
+            point_shift -= in_fraction ? 1 : 0;
+        } else {
+            decimal.digits += text[i];
+            point_shift += in_fraction ? 0 : 1;
+        }
+    }
+    const long exponent = i < text.size() ? std::strtol(std::string(text.substr(i + 1)).c_str(), nullptr, 10) : 0;
+    while (!decimal.digits.empty() && decimal.digits.back() == '0') {
+        decimal.digits.pop_back();
+    }
+    decimal.power = decimal.digits.empty() ? 0 : point_shift + exponent;
+    return decimal;
+}
+
+// printf writes the exact decimal expansion of a double when asked for enough digits.
+Decimal exact_decimal(double value) {
+    std::vector<char> text(1200);
+    std::snprintf(text.data(), text.size(), "%.1100e", value);
+    return parse_decimal(text.data());
+}
+
+int compare(const Decimal& a, const Decimal& b) {
+    if (a.digits.empty() || b.digits.empty()) {
+        return a.digits.empty() ? (b.digits.empty() ? 0 : -1) : 1;
+    }
+    if (a.power != b.power) {
+        return a.power < b.power ? -1 : 1;
+    }
+    const int order = a.digits.compare(b.digits);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// The binary32 value nearest to a decimal, ties to even, by comparing the decimal with the exact
+// midpoints around a first guess.
+float exact_round(const Decimal& decimal) {
+    if (decimal.digits.empty()) {
+        return 0.0f;
+    }
+    const std::string guess_text = "0." + decimal.digits.substr(0, 30) + "e" + std::to_string(decimal.power);
+    float candidate = std::min(std::strtof(guess_text.c_str(), nullptr), std::numeric_limits<float>::max());
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (;;) {
+        const bool odd = (std::bit_cast<std::uint32_t>(candidate) & 1U) != 0;
+        const float above = std::nextafter(candidate, infinity);
+        // Above the largest value, the midpoint is halfway to the next power of two.
+        const double upper_midpoint = std::isinf(above) ? static_cast<double>(candidate) + std::ldexp(1.0, 103)
+                                                        : (static_cast<double>(candidate) + above) / 2;
+        const int against_upper = compare(decimal, exact_decimal(upper_midpoint));
+        if (against_upper > 0 || (against_upper == 0 && odd)) {
+            candidate = above;
+            if (std::isinf(candidate)) {
+                return candidate;
+            }
+            continue;
+        }
+        if (candidate > 0.0f) {
+            const float below_candidate = std::nextafter(candidate, 0.0f);
+            const int against_lower =
+                compare(decimal, exact_decimal((static_cast<double>(candidate) + below_candidate) / 2));
+            if (against_lower < 0 || (against_lower == 0 && odd)) {
+                candidate = below_candidate;
+                continue;
+            }
+        }
+        return candidate;
+    }
+}
+
+TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 400; ++i) {
+        // Around the exact midpoint next to a random single-precision value, where rounding is hardest.
+        float value = std::abs(std::bit_cast<float>(static_cast<std::uint32_t>(bits())));
+        if (!std::isfinite(value)) {
+            value = std::numeric_limits<float>::max();
+        }
+        const double midpoint = (static_cast<double>(value) + std::nextafter(value, infinity)) / 2;
+        std::array<char, 1200> text{};
+        std::snprintf(
+            text.data(), text.size(), "%.1100e",
+            std::isinf(std::nextafter(value, infinity)) ? static_cast<double>(value) + std::ldexp(1.0, 103) : midpoint);
+        std::string exact = text.data();
+        const std::size_t mark = exact.find('e');
+        std::string mantissa = exact.substr(0, mark);
+        const std::string exponent = exact.substr(mark);
+        while (mantissa.back() == '0') {
+            mantissa.pop_back();
+        }
+        const std::size_t padding = 1000 + below(50'000);
+        const std::string variants[] = {
+            mantissa + exponent,                                    // the midpoint itself
+            mantissa + std::string(padding, '0') + exponent,        // still the midpoint
+            mantissa + std::string(padding, '0') + "1" + exponent,  // just above it
+            mantissa.substr(0, mantissa.size() - 1) + std::string(1, static_cast<char>(mantissa.back() - 1)) +
+                std::string(padding, '9') + exponent,  // just below it
+            "0." + std::string(padding, '0') + digits(2 + below(2000)) + "e" +
+                std::to_string(padding - 30 + below(80)),                      // many leading zeros
+            digits(1 + below(20'000)) + "e-" + std::to_string(below(20'100)),  // long digit strings
+        };
+        for (const std::string& number : variants) {
+            check(number, exact_round(parse_decimal(number)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dialog
