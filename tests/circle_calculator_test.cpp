@@ -50,8 +50,7 @@ TEST(CircleCalculator, WritesTheAreaForEachRadius) {
         SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
         const ProgramRun result = run("circle-calculator", row.typed);
         EXPECT_EQ(result.output, heading_and_prompt + result_line(row.area));
-        EXPECT_TRUE(result.ending.exited);
-        EXPECT_EQ(result.ending.status, 0);
+        EXPECT_TRUE(ended_normally(result.ending));
     }
 }
 
@@ -61,10 +60,7 @@ TEST(CircleCalculator, ShowsThePromptBeforeWaitingAndEndsWithoutMoreInput) {
     program.type("2\n");
     EXPECT_EQ(program.read_until(heading_and_prompt + result_line("12.56")), heading_and_prompt + result_line("12.56"));
     // Standard input is still open: the program must end by itself.
-    const auto ending = program.wait();
-    ASSERT_TRUE(ending.has_value()) << "the program still waits for input";
-    EXPECT_TRUE(ending->exited);
-    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(ends_without_more_input(program));
 }
 
 TEST(CircleCalculator, EndsNormallyWhenNobodyReadsItsOutput) {
@@ -72,10 +68,7 @@ TEST(CircleCalculator, EndsNormallyWhenNobodyReadsItsOutput) {
         RunningProgram program("circle-calculator", output);
         program.type("2\n");
         program.close_input();
-        const auto ending = program.wait();
-        ASSERT_TRUE(ending.has_value());
-        EXPECT_TRUE(ending->exited) << "ended by signal " << ending->status;
-        EXPECT_EQ(ending->status, 0);
+        EXPECT_TRUE(ends_without_more_input(program));
     }
 }
 
@@ -108,7 +101,7 @@ TEST(CircleCalculator, ReadsLongInputInLittleMemory) {
     for (const auto& input : inputs) {
         const ProgramRun result = run_on_pieces(input);
         EXPECT_EQ(result.output, heading_and_prompt + result_line("12.56"));
-        EXPECT_EQ(result.ending.status, 0);
+        EXPECT_TRUE(ended_normally(result.ending));
         EXPECT_LT(result.ending.peak_memory_kib, baseline + 1024) << "peak resident memory in KiB";
     }
 }

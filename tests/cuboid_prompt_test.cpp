@@ -27,8 +27,7 @@ TEST(CuboidPrompt, ReadsOneWholeNumberAndEnds) {
         SCOPED_TRACE(::testing::Message() << "typed \"" << input.substr(0, 20) << "\"");
         const ProgramRun result = run("cuboid-prompt", input);
         EXPECT_EQ(result.output, heading_and_prompt);
-        EXPECT_TRUE(result.ending.exited);
-        EXPECT_EQ(result.ending.status, 0);
+        EXPECT_TRUE(ended_normally(result.ending));
     }
 }
 
@@ -36,9 +35,7 @@ TEST(CuboidPrompt, EndsWithoutWaitingForMoreInput) {
     RunningProgram program("cuboid-prompt");
     ASSERT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
     program.type("5\n");
-    const auto ending = program.wait();
-    ASSERT_TRUE(ending.has_value()) << "the program still waits for input";
-    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(ends_without_more_input(program));
     EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
 }
 

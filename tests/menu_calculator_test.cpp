@@ -67,8 +67,7 @@ TEST(MenuCalculator, RunsTheChosenDialog) {
         SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
         const ProgramRun result = run("menu-calculator", row.typed);
         EXPECT_EQ(result.output, menu + row.after_menu);
-        EXPECT_TRUE(result.ending.exited);
-        EXPECT_EQ(result.ending.status, 0);
+        EXPECT_TRUE(ended_normally(result.ending));
     }
 }
 
@@ -87,9 +86,7 @@ TEST(MenuCalculator, AsksForEachEdgeBeforeWaitingAndEndsByItself) {
         expected += lines(answer);
         ASSERT_EQ(program.read_until(expected), expected) << "after typing " << typed;
     }
-    const auto ending = program.wait();
-    ASSERT_TRUE(ending.has_value()) << "the program still waits for input";
-    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(ends_without_more_input(program));
 }
 
 TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
@@ -97,9 +94,7 @@ TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
     ASSERT_EQ(program.read_until(menu), menu);
     program.type("xyz\n");
     EXPECT_EQ(program.read_until(menu + wrong_choice), menu + wrong_choice);
-    const auto ending = program.wait();
-    ASSERT_TRUE(ending.has_value()) << "the program still waits for input";
-    EXPECT_EQ(ending->status, 0);
+    EXPECT_TRUE(ends_without_more_input(program));
 }
 
 }  // namespace

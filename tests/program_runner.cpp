@@ -201,6 +201,24 @@ std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
     }
 }
 
+::testing::AssertionResult ended_normally(const Ending& ending) {
+    if (!ending.exited) {
+        return ::testing::AssertionFailure() << "ended by signal " << ending.status;
+    }
+    if (ending.status != 0) {
+        return ::testing::AssertionFailure() << "exit status " << ending.status;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ends_without_more_input(RunningProgram& program) {
+    const auto ending = program.wait();
+    if (!ending) {
+        return ::testing::AssertionFailure() << "the program still waits for input";
+    }
+    return ended_normally(*ending);
+}
+
 ProgramRun run(std::string_view name, std::string_view input) {
     return RunningProgram(name).finish(input);
 }

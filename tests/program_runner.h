@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -55,6 +56,12 @@ private:
     int output_ = -1;
     std::string received_;
 };
+
+// Exit status 0, not ended by a signal.
+::testing::AssertionResult ended_normally(const Ending& ending);
+
+// The program ends on its own, normally, without being given anything more.
+::testing::AssertionResult ends_without_more_input(RunningProgram& program);
 
 // Runs a program to its end on the given input.
 ProgramRun run(std::string_view name, std::string_view input);
