@@ -47,21 +47,21 @@ DecimalNumber::Real DecimalNumber::to_real() const {
         return {sign * 0.0f, false};
     }
     std::array<char, kept_digit_limit + 1 + 24> text{};
-    char* end = std::copy_n(digits_.begin(), kept_, text.begin());
+    char* end = std::copy_n(digits_.data(), kept_, text.data());
     std::int64_t power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
     if (dropped_nonzero_) {
         *end++ = '1';
         --power;
     }
-    const std::int64_t digit_count = end - text.begin();
+    const std::int64_t digit_count = end - text.data();
     // With at most 121 digits, any power beyond this bound overflows or underflows all the same.
     constexpr std::int64_t power_limit = 100'000;
     power = std::clamp(power, -power_limit, power_limit);
     *end++ = 'e';
-    end = std::to_chars(end, text.end(), power).ptr;
+    end = std::to_chars(end, text.data() + text.size(), power).ptr;
 
     float magnitude = 0.0f;
-    if (std::from_chars(text.begin(), end, magnitude).ec == std::errc::result_out_of_range) {
+    if (std::from_chars(text.data(), end, magnitude).ec == std::errc::result_out_of_range) {
         // Too large: the largest finite value, and the read fails. Too small: zero, like any other
         // value that rounds to it.
         const bool too_large = digit_count + power > 0;
@@ -82,13 +82,13 @@ DecimalNumber::Whole DecimalNumber::to_whole() const {
         return {0, false};
     }
     std::array<char, 12> text{};
-    char* end = text.begin();
+    char* end = text.data();
     if (negative_) {
         *end++ = '-';
     }
-    end = std::copy_n(digits_.begin(), kept_, end);
+    end = std::copy_n(digits_.data(), kept_, end);
     std::int32_t value = 0;
-    if (std::from_chars(text.begin(), end, value).ec == std::errc::result_out_of_range) {
+    if (std::from_chars(text.data(), end, value).ec == std::errc::result_out_of_range) {
         return saturated;
     }
     return {value, false};

@@ -20,8 +20,8 @@ std::string format_number(double value) {
     // std::to_chars rounds the exact binary value to six significant digits, ties to even, and writes
     // the general notation with an exponent of at least two digits.
     std::array<char, 32> text{};
-    const char* end = std::to_chars(text.begin(), text.end(), value, std::chars_format::general, 6).ptr;
-    const std::string_view written(text.begin(), end);
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 6).ptr;
+    const std::string_view written(text.data(), static_cast<std::size_t>(end - text.data()));
     const std::size_t mark = written.find('e');
     if (mark == std::string_view::npos) {
         return std::string(written);
