@@ -44,7 +44,7 @@ std::int32_t read_whole() {
 }
 
 void write_result(double value) {
-    write_prompt("Vysledek je: ");
+    current_output->write("Vysledek je: ");
     write_line(format_number(value));
 }
 
@@ -54,8 +54,8 @@ ConsoleRedirect::ConsoleRedirect(ByteSource& source, ByteSink& sink)
     current_output = &output_;
 }
 
+// output_ flushes itself when it is destroyed, after this.
 ConsoleRedirect::~ConsoleRedirect() {
-    output_.flush();
     current_input = previous_input_;
     current_output = previous_output_;
 }
