@@ -273,10 +273,22 @@ Decimal parse_decimal(std::string_view text) {
 }
 
 // printf writes the exact decimal expansion of a double when asked for enough digits.
-Decimal exact_decimal(double value) {
-    std::vector<char> text(1200);
+std::string exact_expansion(double value) {
+    std::array<char, 1200> text{};
     std::snprintf(text.data(), text.size(), "%.1100e", value);
-    return parse_decimal(text.data());
+    return text.data();
+}
+
+Decimal exact_decimal(double value) {
+    return parse_decimal(exact_expansion(value));
+}
+
+// The point halfway between a single-precision value and the next one up, exact in double precision.
+// Above the largest value, it is halfway to the next power of two.
+double midpoint_above(float value) {
+    const float above = std::nextafter(value, std::numeric_limits<float>::infinity());
+    return std::isinf(above) ? static_cast<double>(value) + std::ldexp(1.0, 103)
+                             : (static_cast<double>(value) + above) / 2;
 }
 
 int compare(const Decimal& a, const Decimal& b) {
@@ -302,10 +314,7 @@ float exact_round(const Decimal& decimal) {
     for (;;) {
         const bool odd = (std::bit_cast<std::uint32_t>(candidate) & 1U) != 0;
         const float above = std::nextafter(candidate, infinity);
-        // Above the largest value, the midpoint is halfway to the next power of two.
-        const double upper_midpoint = std::isinf(above) ? static_cast<double>(candidate) + std::ldexp(1.0, 103)
-                                                        : (static_cast<double>(candidate) + above) / 2;
-        const int against_upper = compare(decimal, exact_decimal(upper_midpoint));
+        const int against_upper = compare(decimal, exact_decimal(midpoint_above(candidate)));
         if (against_upper > 0 || (against_upper == 0 && odd)) {
             candidate = above;
             if (std::isinf(candidate)) {
@@ -327,19 +336,13 @@ float exact_round(const Decimal& decimal) {
 }
 
 TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
-    const float infinity = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 400; ++i) {
         // Around the exact midpoint next to a random single-precision value, where rounding is hardest.
         float value = std::abs(std::bit_cast<float>(static_cast<std::uint32_t>(bits())));
         if (!std::isfinite(value)) {
             value = std::numeric_limits<float>::max();
         }
-        const double midpoint = (static_cast<double>(value) + std::nextafter(value, infinity)) / 2;
-        std::array<char, 1200> text{};
-        std::snprintf(
-            text.data(), text.size(), "%.1100e",
-            std::isinf(std::nextafter(value, infinity)) ? static_cast<double>(value) + std::ldexp(1.0, 103) : midpoint);
-        std::string exact = text.data();
+        const std::string exact = exact_expansion(midpoint_above(value));
         const std::size_t mark = exact.find('e');
         std::string mantissa = exact.substr(0, mark);
         const std::string exponent = exact.substr(mark);
