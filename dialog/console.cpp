@@ -1,3 +1,5 @@
+#include <array>
+
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
 #include "dialog/input.h"
@@ -7,14 +9,17 @@
 namespace dialog {
 namespace {
 
-// Constant-initialized, so that starting a program runs no constructor of theirs.
-constinit StandardInput standard_input_source;
-constinit StandardOutput standard_output_sink;
-constinit Input standard_input(standard_input_source);
-constinit Output standard_output(standard_output_sink);  // flushed once more when the program ends
+// Constant-initialised, so that starting a program runs no constructor of theirs. The input buffer
+// is zero-initialised apart from the reader, so that it takes no room in the program file.
+constinit StandardInputSource standard_input_source;
+constinit StandardOutputSink standard_output_sink;
+constinit std::array<char, Input::standard_buffer_size> standard_input_buffer{};
+constinit Input standard_input_reader(standard_input_source, standard_input_buffer);
+constinit Output standard_output_buffer(standard_output_sink);  // flushed once more when the program ends
 
-constinit Input* current_input = &standard_input;
-constinit Output* current_output = &standard_output;
+// What the console operations use: the standard streams, or the streams of a ConsoleRedirect.
+constinit Input* current_input = &standard_input_reader;
+constinit Output* current_output = &standard_output_buffer;
 
 }  // namespace
 
@@ -49,7 +54,7 @@ void write_result(double value) {
 }
 
 ConsoleRedirect::ConsoleRedirect(ByteSource& source, ByteSink& sink)
-    : input_(source), output_(sink), previous_input_(current_input), previous_output_(current_output) {
+    : input_(source, buffer_), output_(sink), previous_input_(current_input), previous_output_(current_output) {
     current_input = &input_;
     current_output = &output_;
 }

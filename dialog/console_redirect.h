@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
+
 #include "dialog/byte_stream.h"
 #include "dialog/input.h"
 #include "dialog/output.h"
 
 namespace dialog {
 
-// While it lives, the console operations read from and write to the given streams instead of the
-// standard ones, with an input state of their own: for running a dialog in-process.
+// The in-process seam of the console, for the tests and the fuzzer: while it lives, the console
+// operations read from and write to the given streams instead of the standard ones, with an input
+// state of their own.
 class ConsoleRedirect {
 public:
     ConsoleRedirect(ByteSource& source, ByteSink& sink);
@@ -18,6 +21,7 @@ public:
     [[nodiscard]] const Input& input() const { return input_; }
 
 private:
+    std::array<char, Input::standard_buffer_size> buffer_{};
     Input input_;
     Output output_;
     Input* previous_input_;

@@ -5,40 +5,68 @@
 #include <limits>
 #include <system_error>
 
+#include "dialog/character_runs.h"
+
 namespace dialog {
 namespace {
 
-constexpr int digit_value(char digit) {
-    return digit - '0';
+// With at most kept_digit_limit + 1 digits, a power of ten beyond this bound overflows or underflows
+// the single-precision range all the same, so the text given to std::from_chars clamps its power here.
+// It is much smaller than the exponent limit, and its text is short.
+constexpr std::int64_t power_limit = 100'000;
+
+// The kept digits, a sticky digit for the dropped ones, and "e" with a power of at most
+// power_limit: the power takes a sign and six digits, the rest of the 24 characters are spare.
+constexpr std::size_t real_text_size = DecimalNumber::kept_digit_limit + 1 + 24;
+static_assert(real_text_size >= DecimalNumber::kept_digit_limit + 1 + 1 + 1 + 6);
+
+// A sign and ten digits hold every 32-bit value.
+constexpr std::size_t whole_digit_limit = 10;
+
+std::int64_t signed_size(std::string_view text) {
+    return static_cast<std::int64_t>(text.size());
 }
 
 }  // namespace
 
-void DecimalNumber::keep_digit(char digit) {
-    if (kept_ < kept_digit_limit) {
-        digits_[kept_++] = digit;
-    } else {
-        dropped_nonzero_ = dropped_nonzero_ || digit != '0';
-        ++scale_;
-    }
+// Leading zeros do not change the value and are not kept.
+std::string_view DecimalNumber::without_leading_zeros(std::string_view digits) const {
+    return kept_ > 0 ? digits : digits.substr(run_length(CharacterClass::zero, digits));
 }
 
-void DecimalNumber::add_integer_digit(char digit) {
-    if (kept_ > 0 || digit != '0') {
-        keep_digit(digit);
-    }
+// Keeps digits up to the limit and drops the rest, noting whether one of them was not zero;
+// returns how many were kept.
+std::size_t DecimalNumber::keep_digits(std::string_view digits) {
+    const std::size_t kept = std::min(digits.size(), kept_digit_limit - kept_);
+    std::copy_n(digits.begin(), kept, digits_.begin() + static_cast<std::ptrdiff_t>(kept_));
+    kept_ += kept;
+    const std::string_view dropped = digits.substr(kept);
+    dropped_nonzero_ = dropped_nonzero_ || run_length(CharacterClass::zero, dropped) < dropped.size();
+    return kept;
 }
 
-void DecimalNumber::add_fraction_digit(char digit) {
-    // Leading zeros and every kept digit move the decimal point; a dropped digit does not.
-    if (kept_ > 0 || digit != '0') {
-        keep_digit(digit);
-    }
-    --scale_;
+// A dropped digit before the point scales the kept ones by ten.
+void DecimalNumber::add_integer_digits(std::string_view digits) {
+    digits = without_leading_zeros(digits);
+    scale_ += signed_size(digits) - static_cast<std::int64_t>(keep_digits(digits));
 }
 
-void DecimalNumber::add_exponent_digit(char digit) {
-    exponent_ = std::min(exponent_ * 10 + digit_value(digit), exponent_limit);
+// A leading zero or a kept digit after the point divides by ten; a dropped one changes nothing.
+void DecimalNumber::add_fraction_digits(std::string_view digits) {
+    const std::string_view significant = without_leading_zeros(digits);
+    scale_ -= signed_size(digits) - signed_size(significant) + static_cast<std::int64_t>(keep_digits(significant));
+}
+
+void DecimalNumber::add_exponent_digits(std::string_view digits) {
+    if (exponent_ == 0) {
+        digits = digits.substr(run_length(CharacterClass::zero, digits));
+    }
+    for (const char digit : digits) {
+        if (exponent_ == exponent_limit) {
+            return;
+        }
+        exponent_ = std::min(exponent_ * 10 + (digit - '0'), exponent_limit);
+    }
 }
 
 DecimalNumber::Real DecimalNumber::to_real() const {
@@ -46,7 +74,7 @@ DecimalNumber::Real DecimalNumber::to_real() const {
     if (kept_ == 0) {
         return {sign * 0.0f, false};
     }
-    std::array<char, kept_digit_limit + 1 + 24> text{};
+    std::array<char, real_text_size> text{};
     char* end = std::copy_n(digits_.data(), kept_, text.data());
     std::int64_t power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
     if (dropped_nonzero_) {
@@ -54,11 +82,11 @@ DecimalNumber::Real DecimalNumber::to_real() const {
         --power;
     }
     const std::int64_t digit_count = end - text.data();
-    // With at most 121 digits, any power beyond this bound overflows or underflows all the same.
-    constexpr std::int64_t power_limit = 100'000;
     power = std::clamp(power, -power_limit, power_limit);
-    *end++ = 'e';
-    end = std::to_chars(end, text.data() + text.size(), power).ptr;
+    if (power != 0) {
+        *end++ = 'e';
+        end = std::to_chars(end, text.data() + text.size(), power).ptr;
+    }
 
     float magnitude = 0.0f;
     if (std::from_chars(text.data(), end, magnitude).ec == std::errc::result_out_of_range) {
@@ -74,14 +102,14 @@ DecimalNumber::Whole DecimalNumber::to_whole() const {
     constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t smallest = std::numeric_limits<std::int32_t>::min();
     const Whole saturated{negative_ ? smallest : largest, true};
-    // Ten digits hold every 32-bit value; more kept or dropped digits are out of range for sure.
-    if (scale_ > 0 || kept_ > 10) {
+    // More kept or dropped digits than a 32-bit value has are out of range for sure.
+    if (scale_ > 0 || kept_ > whole_digit_limit) {
         return saturated;
     }
     if (kept_ == 0) {
         return {0, false};
     }
-    std::array<char, 12> text{};
+    std::array<char, 1 + whole_digit_limit> text{};
     char* end = text.data();
     if (negative_) {
         *end++ = '-';

@@ -3,12 +3,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace dialog {
 
 // A decimal number of any length held in bounded memory: its leading significant digits, whether a
 // non-zero digit after them was dropped, and the power of ten that scales them. The conversions hand
 // std::from_chars a short text that rounds exactly as the whole number would.
+//
+// The digits arrive in runs, as the reader finds them; a run may be split anywhere.
 class DecimalNumber {
 public:
     struct Real {
@@ -21,26 +24,29 @@ public:
     };
 
     void set_negative() { negative_ = true; }
-    void add_integer_digit(char digit);
-    void add_fraction_digit(char digit);
+    void add_integer_digits(std::string_view digits);
+    void add_fraction_digits(std::string_view digits);
     void set_exponent_negative() { exponent_negative_ = true; }
-    void add_exponent_digit(char digit);
+    void add_exponent_digits(std::string_view digits);
 
     [[nodiscard]] Real to_real() const;
     [[nodiscard]] Whole to_whole() const;
 
-private:
     // The exact decimal form of a point halfway between two single-precision values has at most 113
     // significant digits; keeping more makes such ties round as the full text does. Dropped digits
     // only matter by whether one was non-zero: that is kept as one extra digit 1 after the others.
     static constexpr std::size_t kept_digit_limit = 120;
-    // Far beyond any exponent that a number of kept digits can survive, and far below overflow of the
-    // counters, whose growth is bounded by the length of the input.
+
+private:
+    // The written exponent saturates here. It is far beyond any power of ten that a number of at most
+    // kept_digit_limit + 1 digits survives, so saturating changes no result; and it leaves room for
+    // scale_, whose size is bounded by the length of the input, to be added without overflow.
     static constexpr std::int64_t exponent_limit = 1'000'000'000'000'000;
 
-    void keep_digit(char digit);
+    std::string_view without_leading_zeros(std::string_view digits) const;
+    std::size_t keep_digits(std::string_view digits);
 
-    std::array<char, kept_digit_limit + 1> digits_{};
+    std::array<char, kept_digit_limit> digits_;  // only the first kept_ are set
     std::size_t kept_ = 0;
     bool dropped_nonzero_ = false;
     std::int64_t scale_ = 0;  // the number is digits_ times ten to the power scale_ plus the exponent

@@ -1,21 +1,8 @@
 #include "dialog/input.h"
 
-#include <algorithm>
-
 #include "dialog/decimal_number.h"
 
 namespace dialog {
-namespace {
-
-constexpr bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-constexpr bool is_digit(int c) {
-    return c >= '0' && c <= '9';
-}
-
-}  // namespace
 
 char Input::read_choice() {
     if (!start_value()) {
@@ -25,108 +12,106 @@ char Input::read_choice() {
 }
 
 float Input::read_real() {
-    if (!start_value()) {
-        return 0.0f;
-    }
-    DecimalNumber number;
-    const bool complete = collect_real(number);
-    const auto [value, out_of_range] = complete ? number.to_real() : DecimalNumber::Real{0.0f, false};
-    finish_value(complete && !out_of_range);
-    return value;
+    return read_number(&Input::collect_real, &DecimalNumber::to_real).value;
 }
 
 std::int32_t Input::read_whole() {
+    return read_number(&Input::collect_whole, &DecimalNumber::to_whole).value;
+}
+
+// An incomplete number gives 0 and fails the input; so does one out of range, with its saturated value.
+template <typename Converted>
+Converted Input::read_number(bool (Input::*collect)(DecimalNumber&), Converted (DecimalNumber::*convert)() const) {
     if (!start_value()) {
-        return 0;
+        return {};
     }
     DecimalNumber number;
-    if (take_minus()) {
-        number.set_negative();
-    }
-    bool has_digits = false;
-    for (int c = peek(); is_digit(c); c = peek()) {
-        number.add_integer_digit(static_cast<char>(c));
-        has_digits = true;
-        consume();
-    }
-    const auto [value, out_of_range] = has_digits ? number.to_whole() : DecimalNumber::Whole{0, false};
-    finish_value(has_digits && !out_of_range);
-    return value;
+    const bool complete = (this->*collect)(number);
+    const Converted converted = complete ? (number.*convert)() : Converted{};
+    finish_value(complete && !converted.out_of_range);
+    return converted;
 }
 
 // A read that comes after a failure or the end of input does nothing and leaves the input failed,
-// as does one that meets the end of input while skipping blanks.
+// as does one that meets the end of input while skipping blanks. On success the next unread byte is
+// in the buffer and is not a blank.
 bool Input::start_value() {
-    if (state_ == InputState::good && skip_blanks()) {
-        return true;
+    if (state_ == InputState::good) {
+        take_run(CharacterClass::blank, [](std::string_view /*blanks*/) {});
+        if (has_unread()) {
+            return true;
+        }
     }
     state_ = InputState::failed;
     return false;
 }
 
-bool Input::skip_blanks() {
-    do {
-        const char* const begin = buffer_.data();
-        const char* const end = begin + filled_;
-        const char* const first = std::find_if_not(begin + position_, end, is_blank);
-        position_ = static_cast<std::size_t>(first - begin);
-        if (first != end) {
-            return true;
-        }
-    } while (refill());
-    return false;
-}
-
-// Consumes an optional sign and tells whether it was a minus.
-bool Input::take_minus() {
-    const int c = peek();
-    if (c != '+' && c != '-') {
-        return false;
-    }
-    consume();
-    return c == '-';
-}
-
-// Takes characters while they can continue a number: sign, digits with at most one point, then, after
+// Takes characters while they can continue a number: a sign, digits with at most one point, then, after
 // at least one digit, an exponent mark, its sign and digits. Returns whether the text is a complete number.
 bool Input::collect_real(DecimalNumber& number) {
-    if (take_minus()) {
+    if (take_sign() == '-') {
         number.set_negative();
     }
-    bool has_digits = false;
-    bool in_fraction = false;
-    for (int c = peek();; c = peek()) {
-        if (is_digit(c)) {
-            if (in_fraction) {
-                number.add_fraction_digit(static_cast<char>(c));
-            } else {
-                number.add_integer_digit(static_cast<char>(c));
-            }
-            has_digits = true;
-        } else if (c == '.' && !in_fraction) {
-            in_fraction = true;
-        } else {
-            break;
-        }
-        consume();
+    bool has_digits = take_digits(number, &DecimalNumber::add_integer_digits);
+    if (take('.')) {
+        has_digits = take_digits(number, &DecimalNumber::add_fraction_digits) || has_digits;
     }
     if (!has_digits) {
         return false;
     }
-    if (const int c = peek(); c != 'e' && c != 'E') {
+    if (!take('e') && !take('E')) {
         return true;
     }
-    consume();
-    if (take_minus()) {
+    if (take_sign() == '-') {
         number.set_exponent_negative();
     }
-    bool has_exponent_digits = false;
-    for (int c = peek(); is_digit(c); c = peek()) {
-        number.add_exponent_digit(static_cast<char>(c));
-        has_exponent_digits = true;
-        consume();
+    return take_digits(number, &DecimalNumber::add_exponent_digits);
+}
+
+// A sign and digits; a lone sign is not a number.
+bool Input::collect_whole(DecimalNumber& number) {
+    if (take_sign() == '-') {
+        number.set_negative();
     }
-    return has_exponent_digits;
+    return take_digits(number, &DecimalNumber::add_integer_digits);
+}
+
+// Consumes a run of digits and adds it to the number.
+bool Input::take_digits(DecimalNumber& number, void (DecimalNumber::*add)(std::string_view)) {
+    return take_run(CharacterClass::digit, [&number, add](std::string_view digits) { (number.*add)(digits); });
+}
+
+// Consumes the run of the class that starts here, handing it to `use` in the pieces that the buffer
+// holds; tells whether the run had at least one character.
+template <typename UsePiece>
+bool Input::take_run(CharacterClass members, UsePiece use) {
+    bool any = false;
+    while (has_unread()) {
+        const std::string_view piece = unread().substr(0, run_length(members, unread()));
+        if (piece.empty()) {
+            break;
+        }
+        use(piece);
+        any = true;
+        position_ += piece.size();
+    }
+    return any;
+}
+
+// Consumes a sign if one is next and returns it, or returns NUL.
+char Input::take_sign() {
+    if (take('-')) {
+        return '-';
+    }
+    return take('+') ? '+' : '\0';
+}
+
+bool Input::take(char expected) {
+    if (!has_unread() || buffer_[position_] != expected) {
+        return false;
+    }
+    ++position_;
+    return true;
 }
 
 void Input::finish_value(bool succeeded) {
@@ -137,11 +122,9 @@ void Input::finish_value(bool succeeded) {
     }
 }
 
-int Input::peek() {
-    if (position_ == filled_ && !refill()) {
-        return end_of_input;
-    }
-    return static_cast<unsigned char>(buffer_[position_]);
+// Whether a byte is there to look at, reading more when the buffer is used up.
+bool Input::has_unread() {
+    return position_ < filled_ || refill();
 }
 
 // Once the source has ended it is never asked again, so a read after the end does not wait.

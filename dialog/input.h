@@ -1,23 +1,31 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "dialog/byte_stream.h"
+#include "dialog/character_runs.h"
 
 namespace dialog {
 
 class DecimalNumber;
 
-enum class InputState { good, ended, failed };
+enum class InputState {
+    good,    // every read so far has succeeded, and the input may go on
+    ended,   // the last read succeeded and met the end of input right after its value
+    failed,  // a read found no complete number or one out of range, met the end of input before its value,
+             // or came after the input had ended; it stays so
+};
 
-// Reads one value at a time from a byte source by the console's reading rules. It holds at most one
-// buffer of input, however long a number or a run of blanks is.
+// Reads one value at a time from a byte source by the console's reading rules. It holds no more of the
+// input than its buffer, however long a number or a run of blanks is.
 class Input {
 public:
-    constexpr explicit Input(ByteSource& source) noexcept : source_(source) {}
+    // The buffer is the caller's, so that a constant-initialised reader can keep it out of the
+    // program file.
+    constexpr Input(ByteSource& source, std::span<char> buffer) noexcept : source_(source), buffer_(buffer) {}
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     ~Input() = default;
@@ -29,26 +37,34 @@ public:
     [[nodiscard]] InputState state() const { return state_; }
 
     // The bytes taken from the source and not yet consumed by a read.
-    [[nodiscard]] std::string_view buffered() const { return {buffer_.data() + position_, filled_ - position_}; }
+    [[nodiscard]] std::string_view buffered() const { return unread(); }
+
+    static constexpr std::size_t standard_buffer_size = 65'536;
 
 private:
-    static constexpr int end_of_input = -1;
-
+    template <typename Converted>
+    Converted read_number(bool (Input::*collect)(DecimalNumber&), Converted (DecimalNumber::*convert)() const);
     bool start_value();
-    bool skip_blanks();
-    bool take_minus();
     bool collect_real(DecimalNumber& number);
+    bool collect_whole(DecimalNumber& number);
+    bool take_digits(DecimalNumber& number, void (DecimalNumber::*add)(std::string_view));
+    template <typename UsePiece>
+    bool take_run(CharacterClass members, UsePiece use);
+    char take_sign();
+    bool take(char expected);
     void finish_value(bool succeeded);
-    int peek();
-    void consume() { ++position_; }
+
+    [[nodiscard]] std::string_view unread() const { return {buffer_.data() + position_, filled_ - position_}; }
+    bool has_unread();
     bool refill();
 
     ByteSource& source_;
+    std::span<char> buffer_;
     InputState state_ = InputState::good;
+    // The source has reported its end. That is not yet the ended state: bytes may still be unread.
     bool source_ended_ = false;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
-    std::array<char, 65'536> buffer_{};
 };
 
 }  // namespace dialog

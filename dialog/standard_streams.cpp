@@ -4,8 +4,10 @@
 #include <csignal>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -16,12 +18,26 @@ constexpr int standard_input_descriptor = 0;
 constexpr int standard_output_descriptor = 1;
 
 #ifdef _WIN32
-// The C runtime's descriptors apply text-mode translation, as stdio does.
 long read_descriptor(int descriptor, char* buffer, std::size_t size) {
     return _read(descriptor, buffer, static_cast<unsigned>(size));
 }
 long write_descriptor(int descriptor, const char* bytes, std::size_t size) {
     return _write(descriptor, bytes, static_cast<unsigned>(size));
+}
+
+// In text mode the C runtime reads one byte past a carriage return to see whether a line feed follows,
+// which waits on a pipe although the value before it is complete. A carriage return is a blank to every
+// read, so input from a pipe or a file is read untranslated. A console keeps text mode, where it turns
+// the end of input typed at the keyboard into the end of the stream.
+void prepare_input() {
+    if (_isatty(standard_input_descriptor) == 0) {
+        static_cast<void>(_setmode(standard_input_descriptor, _O_BINARY));
+    }
+}
+// Output stays in text mode, so that a line end is written as CR LF.
+void prepare_output() {}
+bool wait_until_ready(int /*descriptor*/, bool /*for_reading*/) {
+    return false;
 }
 #else
 long read_descriptor(int descriptor, char* buffer, std::size_t size) {
@@ -30,33 +46,50 @@ long read_descriptor(int descriptor, char* buffer, std::size_t size) {
 long write_descriptor(int descriptor, const char* bytes, std::size_t size) {
     return ::write(descriptor, bytes, size);
 }
+
+void prepare_input() {}
+// A reader that has gone away must not end the program: the failed write is ignored like any other.
+void prepare_output() {
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+}
+
+// A descriptor that the parent left non-blocking reports that it is not ready, which is neither an
+// error nor the end: wait until it is ready. Returns whether to try again.
+bool wait_until_ready(int descriptor, bool for_reading) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        return false;
+    }
+    pollfd watched{descriptor, static_cast<short>(for_reading ? POLLIN : POLLOUT), 0};
+    return poll(&watched, 1, -1) >= 0 || errno == EINTR;
+}
 #endif
 
 }  // namespace
 
-std::size_t StandardInput::read_some(std::span<char> buffer) {
+std::size_t StandardInputSource::read_some(std::span<char> buffer) {
+    if (!prepared_) {
+        prepare_input();
+        prepared_ = true;
+    }
     for (;;) {
         const long count = read_descriptor(standard_input_descriptor, buffer.data(), buffer.size());
         if (count >= 0) {
             return static_cast<std::size_t>(count);
         }
-        if (errno != EINTR) {
+        if (errno != EINTR && !wait_until_ready(standard_input_descriptor, true)) {
             return 0;  // an input that cannot be read is treated as ended
         }
     }
 }
 
-void StandardOutput::write_all(std::span<const char> bytes) {
-#ifdef SIGPIPE
-    // A reader that has gone away must not end the program: the failed write is ignored like any other.
-    if (!broken_pipe_ignored_) {
-        static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-        broken_pipe_ignored_ = true;
+void StandardOutputSink::write_all(std::span<const char> bytes) {
+    if (!prepared_) {
+        prepare_output();
+        prepared_ = true;
     }
-#endif
     while (!bytes.empty()) {
         const long count = write_descriptor(standard_output_descriptor, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) {
+        if (count < 0 && (errno == EINTR || wait_until_ready(standard_output_descriptor, false))) {
             continue;
         }
         if (count <= 0) {

@@ -4,18 +4,22 @@
 
 namespace dialog {
 
-class StandardInput final : public ByteSource {
+// The bytes of standard input, as the process's descriptor gives them.
+class StandardInputSource final : public ByteSource {
 public:
     std::size_t read_some(std::span<char> buffer) override;
+
+private:
+    bool prepared_ = false;
 };
 
 // Writes go straight to the descriptor, with the platform's text-mode line-end translation.
-class StandardOutput final : public ByteSink {
+class StandardOutputSink final : public ByteSink {
 public:
     void write_all(std::span<const char> bytes) override;
 
 private:
-    bool broken_pipe_ignored_ = false;
+    bool prepared_ = false;
 };
 
 }  // namespace dialog

@@ -10,7 +10,7 @@
 namespace dialog {
 namespace {
 
-using testing::TextSink;
+using test_support::TextSink;
 
 // Records what had been written by the time the program asked for input.
 class WatchingSource final : public ByteSource {
@@ -56,7 +56,7 @@ TEST(Console, EveryReadFlushesThePromptFirst) {
 
 TEST(Console, WriteResultLabelsTheFormattedValue) {
     TextSink sink;
-    testing::TextSource source("");
+    test_support::TextSource source("");
     {
         const ConsoleRedirect console(source, sink);
         write_result(12.56);

@@ -163,10 +163,10 @@ struct ReadResult {
 };
 
 ReadResult read_real_from(std::string_view text) {
-    testing::TextSource source(text);
-    Input input(source);
-    const float value = input.read_real();
-    return {value, input.state()};
+    test_support::TextSource source(text);
+    test_support::BufferedInput input(source);
+    const float value = input->read_real();
+    return {value, input->state()};
 }
 
 // What a read of `number` must give: the correctly rounded value, where one beyond the range is
@@ -221,8 +221,8 @@ protected:
             ++mismatches <= 10) {
             ADD_FAILURE() << seed_note << ": \"" << number.substr(0, 200) << (number.size() > 200 ? "...\"" : "\"")
                           << " (" << number.size() << " characters) read as " << result.value << ", expected "
-                          << expected.value << "; states " << static_cast<int>(result.state) << " and "
-                          << static_cast<int>(expected.state);
+                          << expected.value << "; states " << ::testing::PrintToString(result.state) << " and "
+                          << ::testing::PrintToString(expected.state);
         }
     }
     void TearDown() override { std::printf("%ld texts compared\n", checked); }

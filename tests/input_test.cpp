@@ -13,24 +13,24 @@
 namespace dialog {
 namespace {
 
-using testing::RunsSource;
-using testing::TextSource;
+using test_support::BufferedInput;
+using test_support::RunsSource;
+using test_support::TextSource;
 
 constexpr float largest_float = std::numeric_limits<float>::max();
 constexpr std::int32_t largest_whole = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t smallest_whole = std::numeric_limits<std::int32_t>::min();
 
-const char* state_name(InputState state) {
-    switch (state) {
-        case InputState::good: return "good";
-        case InputState::ended: return "ended";
-        case InputState::failed: return "failed";
+// Each case is read with the whole text at hand, and arriving in pieces of every size up to its length,
+// so that the end of a piece, where the reader refills its buffer, falls at every place in the text and
+// every run is scanned both a word at a time and byte by byte.
+std::vector<std::size_t> piece_sizes(std::string_view input) {
+    std::vector<std::size_t> sizes{std::numeric_limits<std::size_t>::max()};
+    for (std::size_t size = 1; size <= input.size(); ++size) {
+        sizes.push_back(size);
     }
-    return "?";
+    return sizes;
 }
-
-// Each case is read twice: with the whole text at hand, and arriving one byte at a time.
-constexpr std::size_t piece_sizes[] = {std::numeric_limits<std::size_t>::max(), 1};
 
 template <typename Value>
 struct ReadCase {
@@ -42,11 +42,11 @@ struct ReadCase {
 
 template <typename Value, typename Read>
 void check_read(const ReadCase<Value>& row, Read read) {
-    for (const std::size_t piece_size : piece_sizes) {
+    for (const std::size_t piece_size : piece_sizes(row.input)) {
         SCOPED_TRACE(::testing::Message() << "input \"" << row.input << "\", pieces of " << piece_size);
         TextSource source(row.input, piece_size);
-        Input input(source);
-        const Value value = read(input);
+        BufferedInput input(source);
+        const Value value = read(*input);
         if constexpr (std::is_floating_point_v<Value>) {
             // Bit patterns, so that -0 differs from 0.
             EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(row.value))
@@ -54,8 +54,8 @@ void check_read(const ReadCase<Value>& row, Read read) {
         } else {
             EXPECT_EQ(value, row.value);
         }
-        EXPECT_STREQ(state_name(input.state()), state_name(row.state));
-        EXPECT_EQ(std::string(input.buffered()) + std::string(source.rest()), row.unread);
+        EXPECT_EQ(input->state(), row.state);
+        EXPECT_EQ(std::string(input->buffered()) + std::string(source.rest()), row.unread);
     }
 }
 
@@ -177,42 +177,42 @@ TEST(ReadWhole, FollowsTheReadingRules) {
 
 TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
     TextSource source("2 3\n4");
-    Input input(source);
-    EXPECT_EQ(input.read_real(), 2.0f);
-    EXPECT_EQ(input.read_real(), 3.0f);
-    EXPECT_EQ(input.state(), InputState::good);
-    EXPECT_EQ(input.read_real(), 4.0f);
-    EXPECT_EQ(input.state(), InputState::ended);
+    BufferedInput input(source);
+    EXPECT_EQ(input->read_real(), 2.0f);
+    EXPECT_EQ(input->read_real(), 3.0f);
+    EXPECT_EQ(input->state(), InputState::good);
+    EXPECT_EQ(input->read_real(), 4.0f);
+    EXPECT_EQ(input->state(), InputState::ended);
 }
 
 TEST(ReadSequence, AfterAFailureReadsDoNothing) {
     TextSource source("2,5 3 x");
-    Input input(source);
-    EXPECT_EQ(input.read_real(), 2.0f);
-    EXPECT_EQ(input.read_real(), 0.0f);  // meets the comma
-    EXPECT_EQ(input.state(), InputState::failed);
-    EXPECT_EQ(input.read_whole(), 0);
-    EXPECT_EQ(input.read_choice(), '\0');
-    EXPECT_EQ(input.state(), InputState::failed);
-    EXPECT_EQ(std::string(input.buffered()) + std::string(source.rest()), ",5 3 x");
+    BufferedInput input(source);
+    EXPECT_EQ(input->read_real(), 2.0f);
+    EXPECT_EQ(input->read_real(), 0.0f);  // meets the comma
+    EXPECT_EQ(input->state(), InputState::failed);
+    EXPECT_EQ(input->read_whole(), 0);
+    EXPECT_EQ(input->read_choice(), '\0');
+    EXPECT_EQ(input->state(), InputState::failed);
+    EXPECT_EQ(std::string(input->buffered()) + std::string(source.rest()), ",5 3 x");
 }
 
 TEST(ReadSequence, AfterTheEndReadsNeitherWaitNorTouchTheSource) {
     TextSource source("5");
-    Input input(source);
-    EXPECT_EQ(input.read_real(), 5.0f);
-    EXPECT_EQ(input.state(), InputState::ended);
-    EXPECT_EQ(input.read_real(), 0.0f);
-    EXPECT_EQ(input.read_choice(), '\0');
-    EXPECT_EQ(input.state(), InputState::failed);
+    BufferedInput input(source);
+    EXPECT_EQ(input->read_real(), 5.0f);
+    EXPECT_EQ(input->state(), InputState::ended);
+    EXPECT_EQ(input->read_real(), 0.0f);
+    EXPECT_EQ(input->read_choice(), '\0');
+    EXPECT_EQ(input->state(), InputState::failed);
     EXPECT_EQ(source.reads_after_end(), 0);
 }
 
 TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
     TextSource source("  ");
-    Input input(source);
-    EXPECT_EQ(input.read_choice(), '\0');
-    EXPECT_EQ(input.read_real(), 0.0f);
+    BufferedInput input(source);
+    EXPECT_EQ(input->read_choice(), '\0');
+    EXPECT_EQ(input->read_real(), 0.0f);
     EXPECT_EQ(source.reads_after_end(), 0);
 }
 
@@ -220,7 +220,7 @@ TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
 // result is rounded as the whole text says.
 struct LongRealCase {
     const char* name;
-    std::vector<RunsSource::Run> runs;
+    std::vector<test_support::Runs::Run> runs;
     float value;
     InputState state;
 };
@@ -249,24 +249,24 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         RunsSource source(row.runs);
-        Input input(source);
-        EXPECT_EQ(input.read_real(), row.value);
-        EXPECT_STREQ(state_name(input.state()), state_name(row.state));
+        BufferedInput input(source);
+        EXPECT_EQ(input->read_real(), row.value);
+        EXPECT_EQ(input->state(), row.state);
     }
 }
 
 TEST(ReadWhole, LongInputsStayInRange) {
     {
         RunsSource source({{repeated('1', 1000), 100'000}});
-        Input input(source);
-        EXPECT_EQ(input.read_whole(), largest_whole);
-        EXPECT_EQ(input.state(), InputState::failed);
+        BufferedInput input(source);
+        EXPECT_EQ(input->read_whole(), largest_whole);
+        EXPECT_EQ(input->state(), InputState::failed);
     }
     {
         RunsSource source({{"-"}, {repeated('0', 1000), 100'000}, {"7"}});
-        Input input(source);
-        EXPECT_EQ(input.read_whole(), -7);
-        EXPECT_EQ(input.state(), InputState::ended);
+        BufferedInput input(source);
+        EXPECT_EQ(input->read_whole(), -7);
+        EXPECT_EQ(input->state(), InputState::ended);
     }
 }
 

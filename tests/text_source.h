@@ -2,19 +2,35 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialog/byte_stream.h"
+#include "dialog/input.h"
+#include "runs.h"
 
-namespace dialog::testing {
+namespace dialog {
+
+// Lets GoogleTest print an input state by its name.
+inline void PrintTo(InputState state, std::ostream* out) {
+    switch (state) {
+        case InputState::good: *out << "good"; return;
+        case InputState::ended: *out << "ended"; return;
+        case InputState::failed: *out << "failed"; return;
+    }
+    *out << "InputState(" << static_cast<int>(state) << ")";
+}
+
+}  // namespace dialog
+
+namespace test_support {
 
 // Hands out a text in pieces of at most piece_size bytes, as a pipe may, and counts the reads that
 // were attempted after it had already reported the end.
-class TextSource final : public ByteSource {
+class TextSource final : public dialog::ByteSource {
 public:
     explicit TextSource(std::string_view text, std::size_t piece_size = std::numeric_limits<std::size_t>::max())
         : text_(text), piece_size_(piece_size) {}
@@ -40,48 +56,43 @@ private:
     int reads_after_end_ = 0;
 };
 
-// Generates a long input from runs of repeated text without holding it in memory.
-class RunsSource final : public ByteSource {
+// Hands out a long input made of runs, filling each buffer.
+class RunsSource final : public dialog::ByteSource {
 public:
-    struct Run {
-        std::string text;
-        std::uint64_t times = 1;
-    };
-
-    explicit RunsSource(std::vector<Run> runs) : runs_(std::move(runs)) {}
+    explicit RunsSource(std::vector<Runs::Run> runs) : runs_(std::move(runs)) {}
 
     std::size_t read_some(std::span<char> buffer) override {
         std::size_t count = 0;
-        while (count < buffer.size() && run_ < runs_.size()) {
-            const Run& run = runs_[run_];
-            const std::string_view piece = std::string_view(run.text).substr(offset_);
-            const std::size_t taken = std::min(piece.size(), buffer.size() - count);
-            std::copy_n(piece.begin(), taken, buffer.begin() + static_cast<std::ptrdiff_t>(count));
-            count += taken;
-            offset_ += taken;
-            if (offset_ == run.text.size()) {
-                offset_ = 0;
-                if (++repeat_ == run.times) {
-                    repeat_ = 0;
-                    ++run_;
-                }
-            }
+        for (std::string_view piece = runs_.next(buffer.size()); !piece.empty();
+             piece = count < buffer.size() ? runs_.next(buffer.size() - count) : std::string_view()) {
+            std::copy(piece.begin(), piece.end(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
+            count += piece.size();
         }
         return count;
     }
 
 private:
-    std::vector<Run> runs_;
-    std::size_t run_ = 0;
-    std::size_t offset_ = 0;
-    std::uint64_t repeat_ = 0;
+    Runs runs_;
 };
 
 // Keeps everything written to it.
-class TextSink final : public ByteSink {
+class TextSink final : public dialog::ByteSink {
 public:
     void write_all(std::span<const char> bytes) override { text.append(bytes.begin(), bytes.end()); }
     std::string text;
 };
 
-}  // namespace dialog::testing
+// A reader with a buffer of its own.
+class BufferedInput {
+public:
+    explicit BufferedInput(dialog::ByteSource& source) : buffer_(dialog::Input::standard_buffer_size), input_(source, buffer_) {}
+
+    dialog::Input& operator*() { return input_; }
+    dialog::Input* operator->() { return &input_; }
+
+private:
+    std::vector<char> buffer_;
+    dialog::Input input_;
+};
+
+}  // namespace test_support

@@ -19,8 +19,8 @@ int cuboid_prompt_main();
 
 namespace {
 
-using dialog::testing::TextSink;
-using dialog::testing::TextSource;
+using test_support::TextSink;
+using test_support::TextSource;
 
 constexpr std::string_view menu =
     "Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ";

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+namespace dialog {
+
+// The classes of characters that the reader skips or collects in runs.
+enum class CharacterClass { blank, digit, zero };
+
+[[nodiscard]] constexpr bool is_member(CharacterClass members, char c) {
+    switch (members) {
+        case CharacterClass::blank: return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        case CharacterClass::digit: return c >= '0' && c <= '9';
+        case CharacterClass::zero: return c == '0';
+    }
+    return false;
+}
+
+// How many characters at the start of `text` belong to the class. Eight at a time as one 64-bit word,
+// then one at a time for the rest; the answer depends neither on byte order nor on alignment.
+[[nodiscard]] std::size_t run_length(CharacterClass members, std::string_view text);
+
+// The same, one character at a time: the reference that the word-at-a-time scan must agree with.
+[[nodiscard]] std::size_t run_length_bytewise(CharacterClass members, std::string_view text);
+
+}  // namespace dialog

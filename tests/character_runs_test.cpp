@@ -1,0 +1,60 @@
+#include "dialog/character_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace dialog {
+namespace {
+
+constexpr CharacterClass classes[] = {CharacterClass::blank, CharacterClass::digit, CharacterClass::zero};
+constexpr char members[] = {' ', '5', '0'};
+
+TEST(CharacterRuns, MembersAreTheBlanksTheDigitsAndZero) {
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<char>(c);
+        SCOPED_TRACE(c);
+        EXPECT_EQ(is_member(CharacterClass::blank, byte), std::string_view(" \t\n\r\v\f").find(byte) != std::string_view::npos);
+        EXPECT_EQ(is_member(CharacterClass::digit, byte), c >= '0' && c <= '9');
+        EXPECT_EQ(is_member(CharacterClass::zero, byte), c == '0');
+    }
+}
+
+// Every byte value ends or continues a run at every place in a word, after runs of every length and
+// from every alignment: the word-at-a-time scan agrees with the byte-by-byte one.
+TEST(CharacterRuns, WordScanAgreesWithByteScanForEveryByteAtEveryPlace) {
+    for (std::size_t i = 0; i < std::size(classes); ++i) {
+        for (std::size_t alignment = 0; alignment < 8; ++alignment) {
+            for (std::size_t length = 0; length <= 24; ++length) {
+                for (int c = 0; c < 256; ++c) {
+                    const std::string text = std::string(alignment, 'x') + std::string(length, members[i]) +
+                                             static_cast<char>(c) + std::string(9, members[i]) + "x";
+                    const std::string_view run = std::string_view(text).substr(alignment);
+                    for (std::size_t end = 0; end <= run.size(); end += 1 + end / 4) {
+                        ASSERT_EQ(run_length(classes[i], run.substr(0, end)),
+                                  run_length_bytewise(classes[i], run.substr(0, end)))
+                            << "class " << i << ", byte " << c << " after " << length << ", cut at " << end;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(CharacterRuns, WordScanAgreesWithByteScanOnMixedText) {
+    std::mt19937 random(12345);
+    const std::string alphabet = " \t\n\r\v\f0000123456789x.\x80\xff";
+    for (int i = 0; i < 20'000; ++i) {
+        std::string text(random() % 40, ' ');
+        for (char& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        for (const CharacterClass members_class : classes) {
+            ASSERT_EQ(run_length(members_class, text), run_length_bytewise(members_class, text)) << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dialog
