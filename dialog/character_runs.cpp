@@ -1,47 +1,37 @@
 #include "dialog/character_runs.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace dialog {
 namespace {
 
-using Word = std::uint64_t;
-constexpr std::size_t word_size = sizeof(Word);
-constexpr Word ones = 0x0101'0101'0101'0101;
-constexpr Word high_bits = ones * 0x80;
-constexpr Word low_bits = ones * 0x7f;
+// A block is tested whole, with no branch inside, so that compilers turn the loop into vector
+// instructions where the target has them.
+constexpr std::size_t block_size = 64;
 
-// Each test below leaves the high bit of a byte set where the byte passes and clears every other bit.
-// No byte's arithmetic carries into its neighbour, so the answer for each byte is exact.
-
-// Bytes from `first` to `last`, both below 0x80.
-constexpr Word in_range(Word word, unsigned first, unsigned last) {
-    const Word ascii = ~word & high_bits;
-    const Word low = word & low_bits;
-    const Word from_first = (low + ones * (0x80 - first)) & high_bits;
-    const Word past_last = (low + ones * (0x80 - (last + 1))) & high_bits;
-    return ascii & from_first & ~past_last;
+// The same test as is_member, written without a branch.
+template <CharacterClass members>
+constexpr bool is_member_branchless(unsigned char c) {
+    switch (members) {
+        case CharacterClass::blank: return (c == ' ') | (static_cast<unsigned char>(c - '\t') <= '\r' - '\t');
+        case CharacterClass::digit: return static_cast<unsigned char>(c - '0') <= 9;
+        case CharacterClass::zero: return c == '0';
+    }
+    return false;
 }
 
-constexpr Word members_of(CharacterClass members, Word word) {
-    switch (members) {
-        case CharacterClass::blank: return in_range(word, '\t', '\r') | in_range(word, ' ', ' ');
-        case CharacterClass::digit: return in_range(word, '0', '9');
-        case CharacterClass::zero: return in_range(word, '0', '0');
+template <CharacterClass members>
+bool is_block_of_members(const char* block) {
+    unsigned char others = 0;
+    for (std::size_t i = 0; i < block_size; ++i) {
+        others |= static_cast<unsigned char>(!is_member_branchless<members>(static_cast<unsigned char>(block[i])));
     }
-    return 0;
+    return others == 0;
 }
 
 template <CharacterClass members>
 std::size_t scan(std::string_view text) {
     std::size_t length = 0;
-    for (; text.size() - length >= word_size; length += word_size) {
-        Word word = 0;
-        std::memcpy(&word, text.data() + length, word_size);
-        if (members_of(members, word) != high_bits) {
-            break;
-        }
+    while (text.size() - length >= block_size && is_block_of_members<members>(text.data() + length)) {
+        length += block_size;
     }
     while (length < text.size() && is_member(members, text[length])) {
         ++length;

@@ -16,8 +16,8 @@ enum class CharacterClass { blank, digit, zero };
     return false;
 }
 
-// How many characters at the start of `text` belong to the class. Eight at a time as one 64-bit word,
-// then one at a time for the rest; the answer depends neither on byte order nor on alignment.
+// How many characters at the start of `text` belong to the class. Long runs are tested a block of 64
+// bytes at a time, the rest one character at a time.
 [[nodiscard]] std::size_t run_length(CharacterClass members, std::string_view text);
 
 // The same, one character at a time: the reference that the word-at-a-time scan must agree with.

@@ -21,17 +21,17 @@ TEST(CharacterRuns, MembersAreTheBlanksTheDigitsAndZero) {
     }
 }
 
-// Every byte value ends or continues a run at every place in a word, after runs of every length and
-// from every alignment: the word-at-a-time scan agrees with the byte-by-byte one.
-TEST(CharacterRuns, WordScanAgreesWithByteScanForEveryByteAtEveryPlace) {
+// Every byte value ends or continues a run at every place in a block, after runs of every length up to
+// two blocks and more, at several alignments: the block scan agrees with the byte-by-byte one.
+TEST(CharacterRuns, BlockScanAgreesWithByteScanForEveryByteAtEveryPlace) {
     for (std::size_t i = 0; i < std::size(classes); ++i) {
-        for (std::size_t alignment = 0; alignment < 8; ++alignment) {
-            for (std::size_t length = 0; length <= 24; ++length) {
+        for (const std::size_t alignment : {0, 1, 7}) {
+            for (std::size_t length = 0; length <= 200; ++length) {
                 for (int c = 0; c < 256; ++c) {
                     const std::string text = std::string(alignment, 'x') + std::string(length, members[i]) +
-                                             static_cast<char>(c) + std::string(9, members[i]) + "x";
+                                             static_cast<char>(c) + std::string(70, members[i]) + "x";
                     const std::string_view run = std::string_view(text).substr(alignment);
-                    for (std::size_t end = 0; end <= run.size(); end += 1 + end / 4) {
+                    for (const std::size_t end : {length, length + 1, run.size() - 1, run.size()}) {
                         ASSERT_EQ(run_length(classes[i], run.substr(0, end)),
                                   run_length_bytewise(classes[i], run.substr(0, end)))
                             << "class " << i << ", byte " << c << " after " << length << ", cut at " << end;
@@ -42,11 +42,11 @@ TEST(CharacterRuns, WordScanAgreesWithByteScanForEveryByteAtEveryPlace) {
     }
 }
 
-TEST(CharacterRuns, WordScanAgreesWithByteScanOnMixedText) {
+TEST(CharacterRuns, BlockScanAgreesWithByteScanOnMixedText) {
     std::mt19937 random(12345);
     const std::string alphabet = " \t\n\r\v\f0000123456789x.\x80\xff";
     for (int i = 0; i < 20'000; ++i) {
-        std::string text(random() % 40, ' ');
+        std::string text(random() % 300, ' ');
         for (char& c : text) {
             c = alphabet[random() % alphabet.size()];
         }
