@@ -3,6 +3,7 @@
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
 #include "dialog/input.h"
+#include "dialog/number_format.h"
 #include "dialog/output.h"
 #include "dialog/standard_streams.h"
 
@@ -15,7 +16,7 @@ constinit StandardInputSource standard_input_source;
 constinit StandardOutputSink standard_output_sink;
 constinit std::array<char, Input::standard_buffer_size> standard_input_buffer{};
 constinit Input standard_input_reader(standard_input_source, standard_input_buffer);
-constinit Output standard_output_buffer(standard_output_sink);  // flushed once more when the program ends
+constinit Output standard_output_buffer(standard_output_sink);
 
 // What the console operations use: the standard streams, or the streams of a ConsoleRedirect.
 constinit Input* current_input = &standard_input_reader;
@@ -50,7 +51,7 @@ std::int32_t read_whole() {
 
 void write_result(double value) {
     current_output->write("Vysledek je: ");
-    write_line(format_number(value));
+    write_line(format_number_text(value).view());
 }
 
 ConsoleRedirect::ConsoleRedirect(ByteSource& source, ByteSink& sink)
@@ -59,8 +60,8 @@ ConsoleRedirect::ConsoleRedirect(ByteSource& source, ByteSink& sink)
     current_output = &output_;
 }
 
-// output_ flushes itself when it is destroyed, after this.
 ConsoleRedirect::~ConsoleRedirect() {
+    output_.flush();
     current_input = previous_input_;
     current_output = previous_output_;
 }

@@ -1,6 +1,9 @@
-#include <array>
+#include "dialog/number_format.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string>
 
 #include "dialog/dialog.h"
 
@@ -14,26 +17,39 @@ std::size_t exponent_width() {
     return two_digits ? 2 : 3;
 }
 
+constexpr std::size_t widest_exponent = 3;
+
 }  // namespace
 
-std::string format_number(double value) {
-    // std::to_chars rounds the exact binary value to six significant digits, ties to even, and writes
-    // the general notation with an exponent of at least two digits.
-    std::array<char, 32> text{};
-    const char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 6).ptr;
-    const std::string_view written(text.data(), static_cast<std::size_t>(end - text.data()));
+// std::to_chars in the general notation with six significant digits gives all of the format but the
+// exponent's width: inf and -inf; rounding of the exact binary value to six digits, ties to even; the
+// choice of fixed notation for decimal exponents from -4 to 5 and of exponent notation otherwise;
+// dropping trailing zeros and a point with no digit after it; a minus sign for negative values,
+// negative zero included. It writes at least two exponent digits; here they are padded to the width.
+NumberText format_number_text(double value) {
+    NumberText text;
+    char* const begin = text.characters_.data();
+    char* const end = std::to_chars(begin, begin + text.characters_.size(), value, std::chars_format::general, 6).ptr;
+    text.size_ = static_cast<std::size_t>(end - begin);
+    const std::string_view written(begin, text.size_);
     const std::size_t mark = written.find('e');
     if (mark == std::string_view::npos) {
-        return std::string(written);
+        return text;
     }
-    const std::string_view exponent_digits = written.substr(mark + 2);
+    const std::size_t exponent_start = mark + 2;  // after the e and the exponent's sign
+    const std::size_t exponent_digits = text.size_ - exponent_start;
     const std::size_t width = exponent_width();
-    std::string formatted(written.substr(0, mark + 2));
-    if (exponent_digits.size() < width) {
-        formatted.append(width - exponent_digits.size(), '0');
+    if (exponent_digits < width) {
+        const std::size_t padding = width - exponent_digits;
+        std::copy_backward(begin + exponent_start, end, end + padding);
+        std::fill_n(begin + exponent_start, padding, '0');
+        text.size_ += padding;
     }
-    formatted.append(exponent_digits);
-    return formatted;
+    return text;
+}
+
+std::string format_number(double value) {
+    return std::string(format_number_text(value).view());
 }
 
 }  // namespace dialog

@@ -1,25 +1,22 @@
 #include "dialog/output.h"
 
-#include <algorithm>
-
 namespace dialog {
-
-void Output::write(std::string_view text) {
-    if (text.size() > buffer_.size() - used_) {
-        flush();
-        if (text.size() > buffer_.size()) {
-            sink_.write_all(text);
-            return;
-        }
-    }
-    std::copy(text.begin(), text.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
-    used_ += text.size();
-}
 
 void Output::flush() {
     if (used_ > 0) {
         sink_.write_all(std::span(buffer_.data(), used_));
         used_ = 0;
+    }
+}
+
+// A text that does not fit goes out after what is buffered, and straight to the sink if it is
+// larger than the whole buffer.
+void Output::write_past_buffer(std::string_view text) {
+    flush();
+    if (text.size() > buffer_.size()) {
+        sink_.write_all(text);
+    } else {
+        write(text);
     }
 }
 

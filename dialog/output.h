@@ -2,24 +2,35 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "dialog/byte_stream.h"
 
 namespace dialog {
 
-// Collects output until it is flushed, so that a prompt and the line before it leave in one write.
+// Collects output until it is flushed, so that a line and its line end, or a result and its label,
+// leave in one write. It does not flush when it is destroyed: whoever writes flushes (see dialog.h).
 class Output {
 public:
     constexpr explicit Output(ByteSink& sink) noexcept : sink_(sink) {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
-    ~Output() { flush(); }
+    ~Output() = default;
 
-    void write(std::string_view text);
+    void write(std::string_view text) {
+        if (text.size() <= buffer_.size() - used_) {
+            std::memcpy(buffer_.data() + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            write_past_buffer(text);
+        }
+    }
     void flush();
 
 private:
+    void write_past_buffer(std::string_view text);
+
     ByteSink& sink_;
     std::array<char, 512> buffer_{};
     std::size_t used_ = 0;
