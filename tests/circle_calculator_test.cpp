@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
 #include <string>
-#include <utility>
+#include <thread>
 #include <vector>
 
 #include "program_runner.h"
+#include "runs.h"
 
 namespace testing_programs {
 namespace {
@@ -37,6 +34,8 @@ const RadiusCase radius_cases[] = {
     {"0.001\n", "3.14e-006"},
     {"1000\n", "3.14e+006"},
     {"1e39\n", "3.63587e+077"},  // the radius becomes the largest single-precision value
+    {"1e18446744073709551616\n", "3.63587e+077"},  // an exponent of 2^64 stays huge: it saturates, never wraps
+    {"1e-18446744073709551616\n", "0"},
     {"abc\n", "0"},
     {"2,5\n", "12.56"},
     {"  \n\n 2", "12.56"},
@@ -64,83 +63,86 @@ TEST(CircleCalculator, ShowsThePromptBeforeWaitingAndEndsWithoutMoreInput) {
 }
 
 TEST(CircleCalculator, EndsNormallyWhenNobodyReadsItsOutput) {
-    for (const OutputTo output : {OutputTo::pipe_without_reader, OutputTo::nothing}) {
-        RunningProgram program("circle-calculator", output);
+    for (const OutputTo output : {OutputTo::pipe_without_reader, OutputTo::closed}) {
+        RunningProgram program("circle-calculator", {.output = output});
         program.type("2\n");
         program.close_input();
         EXPECT_TRUE(ends_without_more_input(program));
     }
 }
 
+// An input that cannot be read at all is the end of input: nothing is retried and nothing waits.
+TEST(CircleCalculator, TakesAnUnreadableInputAsEnded) {
+    for (const InputFrom input : {InputFrom::closed, InputFrom::directory}) {
+        SCOPED_TRACE(input == InputFrom::closed ? "standard input closed" : "standard input a directory");
+        RunningProgram program("circle-calculator", {.input = input});
+        const std::string expected = heading_and_prompt + result_line("0");
+        EXPECT_EQ(program.read_until(expected), expected);
+        EXPECT_TRUE(ends_without_more_input(program));
+    }
+}
+
+// A parent may leave standard input non-blocking: a read that finds nothing yet must wait, not end.
+TEST(CircleCalculator, WaitsOnANonBlockingInput) {
+    RunningProgram program("circle-calculator", {.input = InputFrom::non_blocking_pipe});
+    ASSERT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(program.read_until(heading_and_prompt, 0ms), heading_and_prompt);
+    program.type("2\n");
+    const std::string expected = heading_and_prompt + result_line("12.56");
+    EXPECT_EQ(program.read_until(expected), expected);
+    EXPECT_TRUE(ends_without_more_input(program));
+}
+
+TEST(CircleCalculator, WritesTwoExponentDigitsWhenTheEnvironmentAsks) {
+    const std::pair<const char*, const char*> settings[] = {
+        {"PRINTF_EXPONENT_DIGITS=2", "3.14e+06"},
+        {"PRINTF_EXPONENT_DIGITS=3", "3.14e+006"},
+        {"OTHER=2", "3.14e+006"},
+    };
+    for (const auto& [variable, area] : settings) {
+        SCOPED_TRACE(variable);
+        const ProgramRun result = run("circle-calculator", "1000\n", {.environment = {variable}});
+        EXPECT_EQ(result.output, heading_and_prompt + result_line(area));
+    }
+}
+
 // The input is made piece by piece, so that the test itself stays small: the peak resident memory
 // of a run also counts what the test held when it started the program.
-ProgramRun run_on_pieces(const std::vector<std::pair<std::string, int>>& pieces) {
-    std::size_t next = 0;
-    int sent = 0;
-    return RunningProgram("circle-calculator").finish([&]() -> std::string_view {
-        while (next < pieces.size() && sent == pieces[next].second) {
-            ++next;
-            sent = 0;
-        }
-        if (next == pieces.size()) {
-            return {};
-        }
-        ++sent;
-        return pieces[next].first;
-    });
+ProgramRun run_on_runs(std::vector<test_support::Runs::Run> runs) {
+    test_support::Runs input(std::move(runs));
+    return RunningProgram("circle-calculator").finish([&input] { return input.next(); });
 }
 
 TEST(CircleCalculator, ReadsLongInputInLittleMemory) {
     const std::string mebibyte_of_blanks(1 << 20, ' ');
     const std::string mebibyte_of_zeros(1 << 20, '0');
-    const std::vector<std::pair<std::string, int>> inputs[] = {
-        {{mebibyte_of_blanks, 256}, {"2\n", 1}},
-        {{"0.", 1}, {mebibyte_of_zeros, 256}, {"2e268435457\n", 1}},
+    const std::vector<test_support::Runs::Run> inputs[] = {
+        {{mebibyte_of_blanks, 256}, {"2\n"}},
+        {{"0."}, {mebibyte_of_zeros, 256}, {"2e268435457\n"}},
     };
-    const long baseline = run_on_pieces({{"2\n", 1}}).ending.peak_memory_kib;
+    const long baseline = run_on_runs({{"2\n"}}).ending.peak_memory_kib;
     for (const auto& input : inputs) {
-        const ProgramRun result = run_on_pieces(input);
+        const ProgramRun result = run_on_runs(input);
         EXPECT_EQ(result.output, heading_and_prompt + result_line("12.56"));
         EXPECT_TRUE(ended_normally(result.ending));
         EXPECT_LT(result.ending.peak_memory_kib, baseline + 1024) << "peak resident memory in KiB";
     }
 }
 
-// Through a pseudo-terminal, as at a keyboard: the terminal echoes the typed line and shows each line
-// end as carriage return and line feed.
+// As at a keyboard: the terminal echoes the typed line and shows each line end as carriage return and
+// line feed.
 TEST(CircleCalculator, WorksAtATerminal) {
     if (std::getenv("CALCULATOR_LAUNCHER") != nullptr) {
         GTEST_SKIP() << "programs run through a launcher are not started on a terminal";
     }
-    const std::string program = std::string(PROGRAM_DIRECTORY) + "/circle-calculator";
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(program.c_str(), program.c_str(), nullptr);
-        _exit(127);
-    }
-    std::string screen;
-    const auto read_until = [&](std::string_view expected) {
-        while (screen.find(expected) == std::string::npos) {
-            std::array<char, 256> buffer{};
-            const ssize_t count = read(terminal, buffer.data(), buffer.size());
-            if (count <= 0) {
-                return false;
-            }
-            screen.append(buffer.data(), static_cast<std::size_t>(count));
-        }
-        return true;
-    };
-    ASSERT_TRUE(read_until("Dej mi polomer r: ")) << screen;
-    ASSERT_EQ(write(terminal, "2\n", 2), 2);
-    ASSERT_TRUE(read_until("12.56\r\n")) << screen;
-    EXPECT_EQ(screen, "Vypocet obsahu kruhu\r\nDej mi polomer r: 2\r\nVysledek je: 12.56\r\n");
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    close(terminal);
+    RunningProgram program("circle-calculator", {.input = InputFrom::terminal, .output = OutputTo::terminal});
+    const std::string prompt = "Vypocet obsahu kruhu\r\nDej mi polomer r: ";
+    ASSERT_EQ(program.read_until(prompt), prompt);
+    program.type("2\n");
+    const std::string screen = prompt + "2\r\nVysledek je: 12.56\r\n";
+    EXPECT_EQ(program.read_until(screen), screen);
+    EXPECT_TRUE(ends_without_more_input(program));
 }
 
 }  // namespace

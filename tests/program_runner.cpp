@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -11,21 +12,30 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace testing_programs {
 namespace {
 
-// The programs run from the build by default; a launcher (an emulator) and a file suffix can be set
-// for programs built for another platform.
+// The programs run from the build by default; a launcher (an emulator, with its arguments) and a file
+// suffix can be set for programs built for another platform.
 std::string setting(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : fallback;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> result;
+    for (std::string word; stream >> word;) {
+        result.push_back(word);
+    }
+    return result;
 }
 
 void check(bool ok, const char* what) {
@@ -40,46 +50,123 @@ std::array<int, 2> make_pipe() {
     return ends;
 }
 
+// The programs see only the environment that a test gives them. A launcher may need some of the
+// caller's variables (Wine its prefix): CALCULATOR_LAUNCHER_ENVIRONMENT names them.
+std::vector<std::string> program_environment(const Setup& setup) {
+    std::vector<std::string> environment = setup.environment;
+    for (const std::string& name : words(setting("CALCULATOR_LAUNCHER_ENVIRONMENT", ""))) {
+        if (const char* value = std::getenv(name.c_str())) {
+            environment.push_back(name + "=" + value);
+        }
+    }
+    return environment;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+// A descriptor that a file action hands to the child and that the parent closes after the spawn.
+class ChildEnd {
+public:
+    explicit ChildEnd(int descriptor) : descriptor_(descriptor) {}
+    ChildEnd(const ChildEnd&) = delete;
+    ChildEnd& operator=(const ChildEnd&) = delete;
+    ~ChildEnd() {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+    }
+    [[nodiscard]] int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
 }  // namespace
 
-RunningProgram::RunningProgram(std::string_view name, OutputTo output) {
+RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     // Writes to a program that has already ended must fail, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
-    const std::string program = setting("CALCULATOR_PROGRAM_DIRECTORY", PROGRAM_DIRECTORY) + "/" + std::string(name) +
-                                setting("CALCULATOR_PROGRAM_SUFFIX", "");
-    const std::string launcher = setting("CALCULATOR_LAUNCHER", "");
-    std::vector<std::string> arguments;
-    if (!launcher.empty()) {
-        arguments.push_back(launcher);
-    }
-    arguments.push_back(program);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<std::string> arguments = words(setting("CALCULATOR_LAUNCHER", ""));
+    arguments.push_back(setting("CALCULATOR_PROGRAM_DIRECTORY", PROGRAM_DIRECTORY) + "/" + std::string(name) +
+                        setting("CALCULATOR_PROGRAM_SUFFIX", ""));
+    std::vector<std::string> environment = program_environment(setup);
+    const std::vector<char*> argv = pointers(arguments);
+    const std::vector<char*> envp = pointers(environment);
 
-    const auto input = make_pipe();
-    const auto output_pipe = make_pipe();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    if (output == OutputTo::nothing) {
-        posix_spawn_file_actions_addclose(&actions, 1);
+    std::vector<std::unique_ptr<ChildEnd>> child_ends;
+    const auto give_child = [&](int descriptor, int as) {
+        child_ends.push_back(std::make_unique<ChildEnd>(descriptor));
+        posix_spawn_file_actions_adddup2(&actions, descriptor, as);
+    };
+
+    const bool terminal = setup.input == InputFrom::terminal || setup.output == OutputTo::terminal;
+    if (terminal) {
+        check(setup.input == InputFrom::terminal && setup.output == OutputTo::terminal, "a terminal for one end only");
+        int controller = -1;
+        int device = -1;
+        check(openpty(&controller, &device, nullptr, nullptr, nullptr) == 0, "openpty");
+        fcntl(controller, F_SETFD, FD_CLOEXEC);
+        fcntl(device, F_SETFD, FD_CLOEXEC);
+        give_child(device, 0);
+        posix_spawn_file_actions_adddup2(&actions, device, 1);
+        output_ = controller;
+        input_ = fcntl(controller, F_DUPFD_CLOEXEC, 0);
     } else {
-        posix_spawn_file_actions_adddup2(&actions, output_pipe[1], 1);
+        switch (setup.input) {
+            case InputFrom::pipe:
+            case InputFrom::non_blocking_pipe: {
+                const auto ends = make_pipe();
+                if (setup.input == InputFrom::non_blocking_pipe) {
+                    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+                }
+                give_child(ends[0], 0);
+                input_ = ends[1];
+                break;
+            }
+            case InputFrom::closed: posix_spawn_file_actions_addclose(&actions, 0); break;
+            case InputFrom::directory: give_child(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), 0); break;
+            case InputFrom::terminal: break;
+        }
+        if (setup.output == OutputTo::closed) {
+            posix_spawn_file_actions_addclose(&actions, 1);
+        } else {
+            const auto ends = make_pipe();
+            give_child(ends[1], 1);
+            output_ = ends[0];
+        }
     }
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+
+    // Whatever the test process does with its signals, the program starts with none ignored or blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all_signals;
+    sigfillset(&all_signals);
+    sigdelset(&all_signals, SIGKILL);
+    sigdelset(&all_signals, SIGSTOP);
+    sigset_t no_signals;
+    sigemptyset(&no_signals);
+    posix_spawnattr_setsigdefault(&attributes, &all_signals);
+    posix_spawnattr_setsigmask(&attributes, &no_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output_pipe[1]);
+    child_ends.clear();
     if (spawned != 0) {
         errno = spawned;
         check(false, "posix_spawn");
     }
-    input_ = input[1];
-    output_ = output_pipe[0];
-    if (output != OutputTo::pipe) {
+    if (setup.output == OutputTo::pipe_without_reader) {
         close(output_);
         output_ = -1;
     }
@@ -133,7 +220,7 @@ std::string RunningProgram::read_until(std::string_view expected, std::chrono::m
         std::array<char, 4096> buffer{};
         const ssize_t count = read(output_, buffer.data(), buffer.size());
         if (count <= 0) {
-            break;
+            break;  // the program has ended, or a terminal has no program on it any more
         }
         received_.append(buffer.data(), static_cast<std::size_t>(count));
     }
@@ -219,8 +306,8 @@ std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
     return ended_normally(*ending);
 }
 
-ProgramRun run(std::string_view name, std::string_view input) {
-    return RunningProgram(name).finish(input);
+ProgramRun run(std::string_view name, std::string_view input, const Setup& setup) {
+    return RunningProgram(name, setup).finish(input);
 }
 
 std::string lines(std::string_view text) {

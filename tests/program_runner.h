@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_programs {
 
@@ -24,14 +25,23 @@ struct ProgramRun {
     Ending ending;
 };
 
-// How standard output of a started program is connected.
-enum class OutputTo { pipe, pipe_without_reader, nothing };
+// How standard input and output of a started program are connected. A terminal is one pseudo-terminal
+// for both, which echoes what is typed and shows each line end as carriage return and line feed.
+enum class InputFrom { pipe, non_blocking_pipe, closed, directory, terminal };
+enum class OutputTo { pipe, pipe_without_reader, closed, terminal };
 
-// One of the calculator programs, started with pipes on standard input and output, to be typed into
-// as a person would.
+struct Setup {
+    InputFrom input = InputFrom::pipe;
+    OutputTo output = OutputTo::pipe;
+    // The program's whole environment, as NAME=value, besides what a launcher needs (see program_runner.cpp).
+    std::vector<std::string> environment = {};
+};
+
+// One of the calculator programs, started as set up, with the default disposition for every signal,
+// to be typed into as a person would.
 class RunningProgram {
 public:
-    explicit RunningProgram(std::string_view name, OutputTo output = OutputTo::pipe);
+    explicit RunningProgram(std::string_view name, const Setup& setup = {});
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
     ~RunningProgram();
@@ -64,7 +74,7 @@ private:
 ::testing::AssertionResult ends_without_more_input(RunningProgram& program);
 
 // Runs a program to its end on the given input.
-ProgramRun run(std::string_view name, std::string_view input);
+ProgramRun run(std::string_view name, std::string_view input, const Setup& setup = {});
 
 // The output a program writes for `text`, whose line ends are newlines: line ends as the programs
 // write them on this platform.
