@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/console_redirect.h"
@@ -12,31 +14,34 @@ namespace {
 
 using test_support::TextSink;
 
-// Records what had been written by the time the program asked for input.
+// Hands out one piece per read and records what had been written by then.
 class WatchingSource final : public ByteSource {
 public:
-    WatchingSource(std::string_view text, const TextSink& sink) : text_(text), sink_(sink) {}
+    WatchingSource(std::vector<std::string> pieces, const TextSink& sink) : pieces_(std::move(pieces)), sink_(sink) {}
 
     std::size_t read_some(std::span<char> buffer) override {
         written_at_reads.push_back(sink_.text);
-        if (text_.empty()) {
+        if (next_ == pieces_.size()) {
             return 0;
         }
-        buffer[0] = text_.front();
-        text_.remove_prefix(1);
-        return 1;
+        const std::string& piece = pieces_[next_++];
+        std::copy(piece.begin(), piece.end(), buffer.begin());
+        return piece.size();
     }
 
     std::vector<std::string> written_at_reads;
 
 private:
-    std::string_view text_;
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
     const TextSink& sink_;
 };
 
+// Each piece ends in a blank, so that each read but the first finds the buffer used up and asks the
+// source: by then its prompt must have left.
 TEST(Console, EveryReadFlushesThePromptFirst) {
     TextSink sink;
-    WatchingSource source("x 7 8", sink);
+    WatchingSource source({"x ", "7 ", "8"}, sink);
     {
         const ConsoleRedirect console(source, sink);
         write_line("title");
@@ -49,9 +54,13 @@ TEST(Console, EveryReadFlushesThePromptFirst) {
         EXPECT_EQ(read_whole(), 8);
         EXPECT_EQ(console.input().state(), InputState::ended);
     }
-    ASSERT_GE(source.written_at_reads.size(), 3U);
-    EXPECT_EQ(source.written_at_reads.front(), "title\nfirst: ");
-    EXPECT_EQ(source.written_at_reads.back(), "title\nfirst: second: third: ");
+    const std::vector<std::string> expected = {
+        "title\nfirst: ",
+        "title\nfirst: second: ",
+        "title\nfirst: second: third: ",
+        "title\nfirst: second: third: ",  // the end of input, found after the 8
+    };
+    EXPECT_EQ(source.written_at_reads, expected);
 }
 
 TEST(Console, WriteResultLabelsTheFormattedValue) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "program_runner.h"
 
@@ -35,6 +36,26 @@ TEST(CuboidPrompt, EndsWithoutWaitingForMoreInput) {
     RunningProgram program("cuboid-prompt");
     ASSERT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
     program.type("5\n");
+    EXPECT_TRUE(ends_without_more_input(program));
+    EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
+}
+
+// Only a whole-number read knows that 5 followed by a point is complete: it waits after the 5, which
+// may go on, and ends at the point, which a real number would still take.
+TEST(CuboidPrompt, ReadsAWholeNumberAndNothingElse) {
+    RunningProgram program("cuboid-prompt");
+    ASSERT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
+    program.type("5");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(program.wait(0ms).has_value()) << "ended before the number was complete";
+    program.type(".");
+    EXPECT_TRUE(ends_without_more_input(program));
+    EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
+}
+
+TEST(CuboidPrompt, ANumberEndingInACarriageReturnNeedsNoMoreInput) {
+    RunningProgram program("cuboid-prompt");
+    program.type("5\r");
     EXPECT_TRUE(ends_without_more_input(program));
     EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
 }

@@ -34,7 +34,7 @@ std::vector<std::size_t> piece_sizes(std::string_view input) {
 
 template <typename Value>
 struct ReadCase {
-    std::string_view input;
+    std::string input;
     Value value;
     InputState state;
     std::string_view unread;
@@ -63,6 +63,7 @@ constexpr InputState good = InputState::good;
 constexpr InputState ended = InputState::ended;
 constexpr InputState failed = InputState::failed;
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 const ReadCase<float> real_cases[] = {
@@ -85,7 +86,10 @@ const ReadCase<float> real_cases[] = {
     {"1e0000000000000000000000000001", 10.0f, ended, ""},
     {"16777217", 16777216.0f, ended, ""},  // a tie: rounds to the even neighbour
     {"16777219", 16777220.0f, ended, ""},
-    {"1\0"sv, 1.0f, good, "\0"sv},
+    // Halfway above 1, then a non-zero digit far beyond the kept ones and more zeros: above the tie.
+    {"1.000000059604644775390625" + std::string(150, '0') + "1" + std::string(150, '0'), std::nextafter(1.0f, 2.0f),
+     ended, ""},
+    {"1\0"s, 1.0f, good, "\0"sv},
     {"1\xe9", 1.0f, good, "\xe9"},
     // Not a complete number: 0, and the collected characters are gone.
     {"abc", 0.0f, failed, "abc"},
@@ -138,7 +142,7 @@ TEST(ReadReal, FollowsTheReadingRules) {
 
 const ReadCase<char> choice_cases[] = {
     {"a", 'a', good, ""},      {"  \n\t b\n", 'b', good, "\n"}, {"xyz", 'x', good, "yz"},   {"ab", 'a', good, "b"},
-    {"A", 'A', good, ""},      {"\0a"sv, '\0', good, "a"},      {"\xe1", '\xe1', good, ""}, {"", '\0', failed, ""},
+    {"A", 'A', good, ""},      {"\0a"s, '\0', good, "a"},      {"\xe1", '\xe1', good, ""}, {"", '\0', failed, ""},
     {" \n", '\0', failed, ""},
 };
 
@@ -241,6 +245,10 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
          ended},
         {"halfway above 1, 100 million zeros, then a one",
          {{"1.000000059604644775390625"}, {thousand_zeros, 100'000}, {"1"}},
+         std::nextafter(1.0f, 2.0f),
+         ended},
+        {"halfway above 1, 100 million zeros, a one, 100 million zeros",
+         {{"1.000000059604644775390625"}, {thousand_zeros, 100'000}, {"1"}, {thousand_zeros, 100'000}},
          std::nextafter(1.0f, 2.0f),
          ended},
         {"100 million digits", {{repeated('7', 1000), 100'000}}, largest_float, failed},

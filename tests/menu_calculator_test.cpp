@@ -40,6 +40,7 @@ const MenuCase menu_cases[] = {
     {"b\n-0\n1\n1\n", cuboid("-0")},
     {"b\n1000\n1000\n1000\n", cuboid("1e+009")},
     {"b\n925\n940\n339\n", cuboid("2.94761e+008")},  // single precision; the double product is 2.9476e+008
+    {"b\n0.3\n34.1\n99.5\n", cuboid("1017.89")},     // the products formed in single precision give 1017.88
     {"b\n1e13\n1e13\n1e13\n", cuboid("inf")},
     {"b\n-1e13\n1e13\n1e13\n", cuboid("-inf")},
     {"b 2 3 4\n", cuboid("24")},      // all three edges on one line
@@ -87,6 +88,22 @@ TEST(MenuCalculator, AsksForEachEdgeBeforeWaitingAndEndsByItself) {
         ASSERT_EQ(program.read_until(expected), expected) << "after typing " << typed;
     }
     EXPECT_TRUE(ends_without_more_input(program));
+}
+
+// A carriage return ends a value as any blank does, also when it is the last byte there is to read.
+TEST(MenuCalculator, AnswersEndingInACarriageReturnNeedNoMoreInput) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"x\r", wrong_choice},
+        {"a 2\r", circle("12.56")},
+        {"b 2 3 4\r", cuboid("24")},
+    };
+    for (const auto& [typed, after_menu] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(typed));
+        RunningProgram program("menu-calculator");
+        program.type(typed);
+        EXPECT_EQ(program.read_until(menu + after_menu), menu + after_menu);
+        EXPECT_TRUE(ends_without_more_input(program));
+    }
 }
 
 TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
