@@ -17,6 +17,7 @@
 
 #include "dialog/dialog.h"
 #include "dialog/input.h"
+#include "c_library_oracle.h"
 #include "text_source.h"
 
 namespace dialog {
@@ -50,18 +51,7 @@ protected:
 
 // --- The number format against printf ------------------------------------------------------------
 
-std::string printf_format(double value) {
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%.6g", value);
-    std::string written(text.data());
-    const std::size_t mark = written.find('e');
-    if (mark == std::string::npos) {
-        return written;
-    }
-    const long exponent = std::strtol(written.c_str() + mark + 1, nullptr, 10);
-    std::snprintf(text.data(), text.size(), "%c%03ld", exponent < 0 ? '-' : '+', std::labs(exponent));
-    return written.substr(0, mark + 1) + text.data();
-}
+using test_support::printf_format;
 
 class FormatDifferential : public Differential {
 protected:
@@ -169,8 +159,8 @@ ReadResult read_real_from(std::string_view text) {
     return {value, input->state()};
 }
 
-// What a read of `number` must give: the correctly rounded value, where one beyond the range is
-// the largest finite value and fails the input.
+// What a read must give for a number whose correctly rounded value is `rounded`: that value, where one
+// beyond the range becomes the largest finite value and fails the input.
 ReadResult expected_read(float rounded, bool followed_by_more) {
     if (std::isinf(rounded)) {
         return {std::copysign(std::numeric_limits<float>::max(), rounded), InputState::failed};

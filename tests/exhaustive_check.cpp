@@ -1,0 +1,259 @@
+// Both conversions over every single-precision value, spread over all cores:
+// 1. format_number of every value that is not NaN, widened exactly, against printf's %.6g;
+// 2. read_real of every finite value's %.9g text and of its shortest round-trip text, which must
+//    give back the same bits;
+// 3. every exact midpoint between two adjacent finite values, and the one half a unit above the
+//    largest: it rounds to the neighbour with the even significand; with a non-zero digit appended
+//    far out it rounds away from zero; just below it, toward zero.
+//
+// With no argument the whole space is swept. With --slice, a random part of each sweep is checked,
+// a few seconds' worth: the seed is printed, and CALCULATOR_TEST_SEED repeats a run.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "c_library_oracle.h"
+#include "dialog/dialog.h"
+#include "dialog/input.h"
+#include "text_source.h"
+
+namespace {
+
+using Bits = std::uint32_t;
+constexpr std::uint64_t all_patterns = std::uint64_t{1} << 32;
+constexpr Bits largest_finite_bits = 0x7f7f'ffff;
+constexpr Bits sign_bit = 0x8000'0000;
+
+// The patterns of one sweep: all of them, or random windows of consecutive ones.
+struct Range {
+    std::uint64_t first;
+    std::uint64_t count;
+};
+
+class Mismatches {
+public:
+    void report(const std::string& what) {
+        const std::lock_guard lock(mutex_);
+        if (++count_ <= 10) {
+            std::printf("  mismatch: %s\n", what.c_str());
+        }
+    }
+    [[nodiscard]] std::uint64_t count() const { return count_; }
+
+private:
+    std::mutex mutex_;
+    std::uint64_t count_ = 0;
+};
+
+// Runs `check` on every pattern of the ranges, a chunk at a time on each core; returns how many
+// patterns were checked.
+std::uint64_t sweep(const std::vector<Range>& ranges, const std::function<void(Bits)>& check) {
+    constexpr std::uint64_t chunk = 1 << 16;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> chunks;
+    std::uint64_t total = 0;
+    for (const Range& range : ranges) {
+        for (std::uint64_t start = 0; start < range.count; start += chunk) {
+            chunks.emplace_back(range.first + start, std::min(chunk, range.count - start));
+        }
+        total += range.count;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < std::max(1U, std::thread::hardware_concurrency()); ++i) {
+        workers.emplace_back([&] {
+            for (std::size_t c = next++; c < chunks.size(); c = next++) {
+                for (std::uint64_t pattern = chunks[c].first; pattern < chunks[c].first + chunks[c].second; ++pattern) {
+                    check(static_cast<Bits>(pattern));
+                }
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    return total;
+}
+
+struct Read {
+    float value;
+    dialog::InputState state;
+};
+
+Read read_real(std::string_view text) {
+    thread_local std::array<char, 4096> buffer;
+    test_support::TextSource source(text);
+    dialog::Input input(source, buffer);
+    const float value = input.read_real();
+    return {value, input.state()};
+}
+
+std::string hex(float value) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%a (0x%08x)", static_cast<double>(value), std::bit_cast<Bits>(value));
+    return text.data();
+}
+
+void check_format(Bits bits, Mismatches& mismatches) {
+    const float value = std::bit_cast<float>(bits);
+    if (std::isnan(value)) {
+        return;
+    }
+    const std::string formatted = dialog::format_number(value);
+    const std::string expected = test_support::printf_format(value);
+    if (formatted != expected) {
+        mismatches.report(hex(value) + " formatted " + formatted + ", printf " + expected);
+    }
+}
+
+void check_round_trip(Bits bits, Mismatches& mismatches) {
+    const float value = std::bit_cast<float>(bits);
+    if (!std::isfinite(value)) {
+        return;
+    }
+    std::array<char, 64> nine_digits{};
+    std::snprintf(nine_digits.data(), nine_digits.size(), "%.9g", static_cast<double>(value));
+    std::array<char, 64> shortest{};
+    const char* end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value).ptr;
+    for (const std::string_view text : {std::string_view(nine_digits.data()),
+                                        std::string_view(shortest.data(), static_cast<std::size_t>(end - shortest.data()))}) {
+        const Read read = read_real(text);
+        if (std::bit_cast<Bits>(read.value) != bits || read.state != dialog::InputState::ended) {
+            mismatches.report(hex(value) + ": \"" + std::string(text) + "\" read as " + hex(read.value) + ", state " +
+                              ::testing::PrintToString(read.state));
+        }
+    }
+}
+
+// The exact decimal expansion of a double with few significant bits, as a mantissa with a point and no
+// trailing zeros, and the exponent: the midpoints have at most 113 significant digits, far fewer than
+// the 200 asked for, so the digits are exact.
+std::string exact_mantissa_and_exponent(double value, std::string& exponent) {
+    std::array<char, 256> text{};
+    char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 200).ptr;
+    const std::string written(text.data(), end);
+    const std::size_t mark = written.find('e');
+    exponent = written.substr(mark);
+    std::string mantissa = written.substr(0, mark);
+    while (mantissa.back() == '0') {
+        mantissa.pop_back();
+    }
+    return mantissa;
+}
+
+// The midpoint above the value of `bits` (of either sign, away from zero), with its two neighbours.
+void check_midpoint(Bits bits, Mismatches& mismatches) {
+    const float lower = std::bit_cast<float>(bits);
+    if (!std::isfinite(lower)) {
+        return;
+    }
+    const bool negative = (bits & sign_bit) != 0;
+    const bool above_largest = (bits & ~sign_bit) == largest_finite_bits;
+    const float upper = above_largest ? lower : std::bit_cast<float>(bits + 1);
+    const double midpoint = above_largest ? static_cast<double>(lower) + std::copysign(std::ldexp(1.0, 103), lower)
+                                          : (static_cast<double>(lower) + static_cast<double>(upper)) / 2;
+    std::string exponent;
+    const std::string mantissa = exact_mantissa_and_exponent(midpoint, exponent);
+    const std::string far_out(40, '0');
+    // The mantissa has a point and ends in a digit that is not zero: one less there, then nines, is
+    // just below the midpoint.
+    std::string below = mantissa;
+    char& last_digit = below[below.find_last_not_of('.')];
+    last_digit = static_cast<char>(last_digit - 1);
+
+    // Ties go to the even significand; beyond the largest value that is the next power of two,
+    // which is out of range: the largest value, and the read fails.
+    const bool lower_is_even = (bits & 1U) == 0;
+    const float even = lower_is_even ? lower : upper;
+    const dialog::InputState tie_state =
+        above_largest ? dialog::InputState::failed : dialog::InputState::ended;
+    const struct {
+        std::string text;
+        float value;
+        dialog::InputState state;
+    } cases[] = {
+        {mantissa + exponent, even, tie_state},
+        {mantissa + far_out + "1" + exponent, upper, above_largest ? dialog::InputState::failed : dialog::InputState::ended},
+        {below + std::string(40, '9') + exponent, lower, dialog::InputState::ended},
+    };
+    for (const auto& row : cases) {
+        const Read read = read_real(row.text);
+        if (std::bit_cast<Bits>(read.value) != std::bit_cast<Bits>(row.value) || read.state != row.state) {
+            mismatches.report(std::string(negative ? "below " : "above ") + hex(lower) + ": \"" + row.text +
+                              "\" read as " + hex(read.value) + " " + ::testing::PrintToString(read.state) +
+                              ", expected " + hex(row.value) + " " + ::testing::PrintToString(row.state));
+        }
+    }
+}
+
+std::uint64_t seed() {
+    if (const char* setting = std::getenv("CALCULATOR_TEST_SEED")) {
+        return std::strtoull(setting, nullptr, 10);
+    }
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) | device();
+}
+
+std::vector<Range> random_windows(std::mt19937_64& random, int windows, std::uint64_t size) {
+    std::vector<Range> ranges;
+    for (int i = 0; i < windows; ++i) {
+        ranges.push_back({random() % (all_patterns - size), size});
+    }
+    return ranges;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsetenv("PRINTF_EXPONENT_DIGITS");
+    const bool slice = argc > 1 && std::string_view(argv[1]) == "--slice";
+    const std::uint64_t run_seed = seed();
+    std::mt19937_64 random(run_seed);
+    if (slice) {
+        std::printf("a random slice of each sweep, CALCULATOR_TEST_SEED=%llu\n",
+                    static_cast<unsigned long long>(run_seed));
+    } else {
+        std::printf("every single-precision value, on %u cores\n", std::thread::hardware_concurrency());
+    }
+    const auto sweep_of = [&](std::uint64_t window) {
+        return slice ? random_windows(random, 128, window) : std::vector<Range>{{0, all_patterns}};
+    };
+    const struct {
+        const char* name;
+        std::vector<Range> ranges;
+        void (*check)(Bits, Mismatches&);
+    } parts[] = {
+        {"format_number against printf %.6g, every value but NaN", sweep_of(16'384), check_format},
+        {"read_real of %.9g and of the shortest text, every finite value", sweep_of(8'192), check_round_trip},
+        {"read_real at, above and below every midpoint", sweep_of(2'048), check_midpoint},
+    };
+    std::uint64_t failures = 0;
+    for (const auto& part : parts) {
+        Mismatches mismatches;
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t patterns = sweep(part.ranges, [&](Bits bits) { part.check(bits, mismatches); });
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        std::printf("%s: %llu bit patterns, %llu mismatches, %.1f s\n", part.name,
+                    static_cast<unsigned long long>(patterns), static_cast<unsigned long long>(mismatches.count()),
+                    seconds.count());
+        std::fflush(stdout);
+        failures += mismatches.count();
+    }
+    return failures == 0 ? 0 : 1;
+}
