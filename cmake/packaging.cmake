@@ -1,0 +1,91 @@
+# The packages: a .tar.gz on Linux, a .deb from a dynamically linked build, and a .zip of the
+# Windows programs. Each takes the programs and the documents in the form its platform expects.
+include(GNUInstallDirs)
+set(CALCULATOR_PACKAGE_MAINTAINER "Calculators developers <calculators@localhost>"
+    CACHE STRING "The maintainer named in the .deb: a name and a mail address")
+set(document_folder ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
+
+if(WIN32)
+  # README and LICENSE as text files with CR LF line ends, beside bin/.
+  foreach(document README.md:README.txt LICENSE:LICENSE.txt)
+    string(REPLACE ":" ";" names ${document})
+    list(GET names 0 source)
+    list(GET names 1 target)
+    file(READ ${PROJECT_SOURCE_DIR}/${source} text)
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${CMAKE_BINARY_DIR}/documents/${target} "${text}")
+    install(FILES ${CMAKE_BINARY_DIR}/documents/${target} DESTINATION . COMPONENT documents)
+  endforeach()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_COMPONENTS_ALL programs documents)
+else()
+  install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${document_folder} COMPONENT documents)
+
+  # Debian's copyright file in the machine-readable format, and the changelog, compressed: only the
+  # .deb takes them, in place of the documents above.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" licence "${licence}")
+  string(REGEX REPLACE "\n$" "" licence "${licence}")
+  string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+  string(REPLACE "\n" "\n " licence " ${licence}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian-copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
+  # The entries are the upstream releases, signed by their authors. They have no mail address of their
+  # own: this one is in the .invalid domain, which by definition reaches nobody.
+  set(upstream_signature "The calculators authors <authors@calculators.invalid>")
+  find_program(GZIP_PROGRAM gzip REQUIRED)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DPACKAGE=${PROJECT_NAME}
+            "-DSIGNATURE=${upstream_signature}" -DOUTPUT=${CMAKE_BINARY_DIR}/debian/changelog
+            -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    COMMAND ${GZIP_PROGRAM} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
+    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    COMMENT "Writing the changelog for the .deb"
+    VERBATIM)
+  add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+          DESTINATION ${document_folder} COMPONENT debian_documents EXCLUDE_FROM_ALL)
+
+  # A distribution takes dynamically linked programs only.
+  if(CALCULATOR_STATIC_LINK)
+    set(CPACK_GENERATOR TGZ)
+  else()
+    set(CPACK_GENERATOR TGZ DEB)
+  endif()
+  set(CPACK_COMPONENTS_ALL programs manual documents)
+endif()
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The calculators authors")
+set(CPACK_PACKAGE_CONTACT "${CALCULATOR_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Three small console programs that talk Czech in plain ASCII and compute
+what their messages call the area (obsah) of a circle, 3.14 times r times r,
+and of a cuboid, the product of its three edges: menu-calculator asks which
+of the two to compute, circle-calculator computes the circle alone, and
+cuboid-prompt asks for the first edge of a cuboid and ends.
+.
+They read from a terminal or a pipe by exact rules, write results with six
+significant digits, and exit with status 0 whatever they are given.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+# One package each, made of the components that its generator takes (see the generator options).
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_generator_options.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/check_package_tools.cmake)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the C and C++ runtimes, found by dpkg-shlibdeps
+
+# The exact source is what git tracks: git archive (see the README). The source package leaves out
+# what .gitignore leaves out.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/fuzz-corpus/" "/(crash|leak|timeout|oom|slow-unit)-[^/]*$")
+
+include(CPack)
