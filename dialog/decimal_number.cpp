@@ -74,7 +74,7 @@ DecimalNumber::Real DecimalNumber::to_real() const {
     if (kept_ == 0) {
         return {sign * 0.0f, false};
     }
-    std::array<char, real_text_size> text;  // only the part written below is read
+    std::array<char, real_text_size> text{};
     char* end = std::copy_n(digits_.data(), kept_, text.data());
     std::int64_t power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
     if (dropped_nonzero_) {
@@ -109,7 +109,7 @@ DecimalNumber::Whole DecimalNumber::to_whole() const {
     if (kept_ == 0) {
         return {0, false};
     }
-    std::array<char, 1 + whole_digit_limit> text;  // only the part written below is read
+    std::array<char, 1 + whole_digit_limit> text{};
     char* end = text.data();
     if (negative_) {
         *end++ = '-';

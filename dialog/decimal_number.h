@@ -43,10 +43,10 @@ private:
     // scale_, whose size is bounded by the length of the input, to be added without overflow.
     static constexpr std::int64_t exponent_limit = 1'000'000'000'000'000;
 
-    std::string_view without_leading_zeros(std::string_view digits) const;
+    [[nodiscard]] std::string_view without_leading_zeros(std::string_view digits) const;
     std::size_t keep_digits(std::string_view digits);
 
-    std::array<char, kept_digit_limit> digits_;  // only the first kept_ are set
+    std::array<char, kept_digit_limit> digits_{};  // the first kept_ are the digits
     std::size_t kept_ = 0;
     bool dropped_nonzero_ = false;
     std::int64_t scale_ = 0;  // the number is digits_ times ten to the power scale_ plus the exponent

@@ -16,7 +16,7 @@ void Output::write_past_buffer(std::string_view text) {
     if (text.size() > buffer_.size()) {
         sink_.write_all(text);
     } else {
-        write(text);
+        append(text);
     }
 }
 

@@ -20,8 +20,7 @@ public:
 
     void write(std::string_view text) {
         if (text.size() <= buffer_.size() - used_) {
-            std::memcpy(buffer_.data() + used_, text.data(), text.size());
-            used_ += text.size();
+            append(text);
         } else {
             write_past_buffer(text);
         }
@@ -29,6 +28,10 @@ public:
     void flush();
 
 private:
+    void append(std::string_view text) {
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     void write_past_buffer(std::string_view text);
 
     ByteSink& sink_;

@@ -122,19 +122,21 @@ TEST(CircleCalculator, ReadsLongInputInLittleMemory) {
         {{"0."}, {mebibyte_of_zeros, 256}, {"2e268435457\n"}},
     };
     const long baseline = run_on_runs({{"2\n"}}).ending.peak_memory_kib;
+    // Each input is 256 MiB. An emulator's own memory grows with the code it translates.
+    const long slack_kib = launcher().empty() ? 1024 : 8192;
     for (const auto& input : inputs) {
         const ProgramRun result = run_on_runs(input);
         EXPECT_EQ(result.output, heading_and_prompt + result_line("12.56"));
         EXPECT_TRUE(ended_normally(result.ending));
-        EXPECT_LT(result.ending.peak_memory_kib, baseline + 1024) << "peak resident memory in KiB";
+        EXPECT_LT(result.ending.peak_memory_kib, baseline + slack_kib) << "peak resident memory in KiB";
     }
 }
 
 // As at a keyboard: the terminal echoes the typed line and shows each line end as carriage return and
 // line feed.
 TEST(CircleCalculator, WorksAtATerminal) {
-    if (std::getenv("CALCULATOR_LAUNCHER") != nullptr) {
-        GTEST_SKIP() << "programs run through a launcher are not started on a terminal";
+    if (windows_programs()) {
+        GTEST_SKIP() << "Windows programs have no Unix terminal";
     }
     RunningProgram program("circle-calculator", {.input = InputFrom::terminal, .output = OutputTo::terminal});
     const std::string prompt = "Vypocet obsahu kruhu\r\nDej mi polomer r: ";

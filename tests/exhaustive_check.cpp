@@ -6,8 +6,8 @@
 //    largest: it rounds to the neighbour with the even significand; with a non-zero digit appended
 //    far out it rounds away from zero; just below it, toward zero.
 //
-// With no argument the whole space is swept. With --slice, a random part of each sweep is checked,
-// a few seconds' worth: the seed is printed, and CALCULATOR_TEST_SEED repeats a run.
+// With no argument the whole space is swept. With --slice, a random part of each sweep is checked
+// on one thread, a few seconds' worth: the seed is printed, and CALCULATOR_TEST_SEED repeats a run.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -62,9 +62,9 @@ private:
     std::uint64_t count_ = 0;
 };
 
-// Runs `check` on every pattern of the ranges, a chunk at a time on each core; returns how many
-// patterns were checked.
-std::uint64_t sweep(const std::vector<Range>& ranges, const std::function<void(Bits)>& check) {
+// Runs `check` on every pattern of the ranges, a chunk at a time on each of `threads`; returns how
+// many patterns were checked.
+std::uint64_t sweep(const std::vector<Range>& ranges, unsigned threads, const std::function<void(Bits)>& check) {
     constexpr std::uint64_t chunk = 1 << 16;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> chunks;
     std::uint64_t total = 0;
@@ -75,18 +75,21 @@ std::uint64_t sweep(const std::vector<Range>& ranges, const std::function<void(B
         total += range.count;
     }
     std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < std::max(1U, std::thread::hardware_concurrency()); ++i) {
-        workers.emplace_back([&] {
-            for (std::size_t c = next++; c < chunks.size(); c = next++) {
-                for (std::uint64_t pattern = chunks[c].first; pattern < chunks[c].first + chunks[c].second; ++pattern) {
-                    check(static_cast<Bits>(pattern));
-                }
+    const auto work = [&] {
+        for (std::size_t c = next++; c < chunks.size(); c = next++) {
+            for (std::uint64_t pattern = chunks[c].first; pattern < chunks[c].first + chunks[c].second; ++pattern) {
+                check(static_cast<Bits>(pattern));
             }
-        });
+        }
+    };
+    // The calling thread works too, so that one thread starts none.
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads; ++i) {
+        helpers.emplace_back(work);
     }
-    for (std::thread& worker : workers) {
-        worker.join();
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
     }
     return total;
 }
@@ -225,14 +228,17 @@ int main(int argc, char** argv) {
     const bool slice = argc > 1 && std::string_view(argv[1]) == "--slice";
     const std::uint64_t run_seed = seed();
     std::mt19937_64 random(run_seed);
+    // A slice is one test among many that ctest runs side by side: one thread is enough.
+    const unsigned threads = slice ? 1 : std::max(1U, std::thread::hardware_concurrency());
     if (slice) {
         std::printf("a random slice of each sweep, CALCULATOR_TEST_SEED=%llu\n",
                     static_cast<unsigned long long>(run_seed));
     } else {
-        std::printf("every single-precision value, on %u cores\n", std::thread::hardware_concurrency());
+        std::printf("every single-precision value, on %u cores\n", threads);
     }
+    std::fflush(stdout);
     const auto sweep_of = [&](std::uint64_t window) {
-        return slice ? random_windows(random, 128, window) : std::vector<Range>{{0, all_patterns}};
+        return slice ? random_windows(random, 64, window) : std::vector<Range>{{0, all_patterns}};
     };
     const struct {
         const char* name;
@@ -247,7 +253,7 @@ int main(int argc, char** argv) {
     for (const auto& part : parts) {
         Mismatches mismatches;
         const auto start = std::chrono::steady_clock::now();
-        const std::uint64_t patterns = sweep(part.ranges, [&](Bits bits) { part.check(bits, mismatches); });
+        const std::uint64_t patterns = sweep(part.ranges, threads, [&](Bits bits) { part.check(bits, mismatches); });
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
         std::printf("%s: %llu bit patterns, %llu mismatches, %.1f s\n", part.name,
                     static_cast<unsigned long long>(patterns), static_cast<unsigned long long>(mismatches.count()),

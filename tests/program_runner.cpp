@@ -93,7 +93,7 @@ private:
 RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     // Writes to a program that has already ended must fail, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> arguments = words(setting("CALCULATOR_LAUNCHER", ""));
+    std::vector<std::string> arguments = words(launcher());
     arguments.push_back(setting("CALCULATOR_PROGRAM_DIRECTORY", PROGRAM_DIRECTORY) + "/" + std::string(name) +
                         setting("CALCULATOR_PROGRAM_SUFFIX", ""));
     std::vector<std::string> environment = program_environment(setup);
@@ -158,7 +158,8 @@ RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     posix_spawnattr_setsigmask(&attributes, &no_signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+    // A launcher may be named without its folder: it is looked up in the test's own PATH.
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     child_ends.clear();
@@ -306,12 +307,20 @@ std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
     return ended_normally(*ending);
 }
 
+std::string launcher() {
+    return setting("CALCULATOR_LAUNCHER", "");
+}
+
+bool windows_programs() {
+    return setting("CALCULATOR_LINE_ENDS", "lf") == "crlf";
+}
+
 ProgramRun run(std::string_view name, std::string_view input, const Setup& setup) {
     return RunningProgram(name, setup).finish(input);
 }
 
 std::string lines(std::string_view text) {
-    const std::string line_end = setting("CALCULATOR_LINE_ENDS", "lf") == "crlf" ? "\r\n" : "\n";
+    const std::string line_end = windows_programs() ? "\r\n" : "\n";
     std::string result;
     for (const char c : text) {
         if (c == '\n') {

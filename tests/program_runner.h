@@ -73,6 +73,12 @@ private:
 // The program ends on its own, normally, without being given anything more.
 ::testing::AssertionResult ends_without_more_input(RunningProgram& program);
 
+// The command that starts the programs when they are built for another platform, or nothing.
+std::string launcher();
+
+// Whether the programs are Windows programs, run under Wine.
+bool windows_programs();
+
 // Runs a program to its end on the given input.
 ProgramRun run(std::string_view name, std::string_view input, const Setup& setup = {});
 
