@@ -1,4 +1,6 @@
-/* The yardstick: the same menu and dialogs written in plain C with stdio. */
+/* The yardstick: the menu and the two dialogs written the plain way in C with stdio, as a reference
+   for what such a program costs. It is not an exact copy: it skips the remaining prompts after a
+   failed read, and printf writes exponents with two digits. */
 #include <stdio.h>
 
 static void prompt(const char *text) {

@@ -1,30 +1,46 @@
 #include "dialog/character_runs.h"
 
+#include <algorithm>
+
 namespace dialog {
 namespace {
 
 // A block is tested whole, with no branch inside, so that compilers turn the loop into vector
-// instructions where the target has them.
-constexpr std::size_t block_size = 64;
+// instructions where the target has them; the rest of a run goes one byte at a time.
+constexpr std::size_t block_size = 128;
 
-// The same test as is_member, written without a branch.
+// The same test as is_member, as a distance that is at most the class's limit exactly for its
+// members: a block needs only its largest distance, which compilers find a vector at a time.
 template <CharacterClass members>
-constexpr bool is_member_branchless(unsigned char c) {
+constexpr unsigned char distance(unsigned char c) {
     switch (members) {
-        case CharacterClass::blank: return (c == ' ') | (static_cast<unsigned char>(c - '\t') <= '\r' - '\t');
-        case CharacterClass::digit: return static_cast<unsigned char>(c - '0') <= 9;
-        case CharacterClass::zero: return c == '0';
+        // A space is at distance 0; the mask is written as arithmetic, which compilers vectorise.
+        case CharacterClass::blank:
+            return static_cast<unsigned char>(static_cast<unsigned char>(c - '\t') &
+                                              static_cast<unsigned char>(-static_cast<int>(c != ' ')));
+        case CharacterClass::digit:
+        case CharacterClass::zero: return static_cast<unsigned char>(c - '0');
     }
-    return false;
+    return 0;
+}
+
+template <CharacterClass members>
+constexpr unsigned char distance_limit() {
+    switch (members) {
+        case CharacterClass::blank: return '\r' - '\t';
+        case CharacterClass::digit: return 9;
+        case CharacterClass::zero: return 0;
+    }
+    return 0;
 }
 
 template <CharacterClass members>
 bool is_block_of_members(const char* block) {
-    unsigned char others = 0;
+    unsigned char largest = 0;
     for (std::size_t i = 0; i < block_size; ++i) {
-        others |= static_cast<unsigned char>(!is_member_branchless<members>(static_cast<unsigned char>(block[i])));
+        largest = std::max(largest, distance<members>(static_cast<unsigned char>(block[i])));
     }
-    return others == 0;
+    return largest <= distance_limit<members>();
 }
 
 template <CharacterClass members>

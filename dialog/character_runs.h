@@ -16,7 +16,7 @@ enum class CharacterClass { blank, digit, zero };
     return false;
 }
 
-// How many characters at the start of `text` belong to the class. Long runs are tested a block of 64
+// How many characters at the start of `text` belong to the class. Long runs are tested a block of 128
 // bytes at a time, the rest one character at a time.
 [[nodiscard]] std::size_t run_length(CharacterClass members, std::string_view text);
 

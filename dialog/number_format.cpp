@@ -17,7 +17,8 @@ std::size_t exponent_width() {
     return two_digits ? 2 : 3;
 }
 
-constexpr std::size_t widest_exponent = 3;
+// The longest text: a sign, six digits, a point, e, the exponent's sign and three digits.
+static_assert(NumberText::capacity >= 1 + 6 + 1 + 1 + 1 + 3);
 
 }  // namespace
 

@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check_after(run(circle_calculator_main, input), circle_start, 1);
 
-    if (run(cuboid_prompt_main, input) != cuboid_prompt) {
-        fail("cuboid-prompt wrote more or less than its heading and prompt", "");
+    if (const std::string output = run(cuboid_prompt_main, input); output != cuboid_prompt) {
+        fail("cuboid-prompt wrote more or less than its heading and prompt", output);
     }
 
     const std::string output = run(menu_calculator_main, input);
