@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -25,7 +26,7 @@ TEST(CharacterRuns, MembersAreTheBlanksTheDigitsAndZero) {
 // two blocks and more, at several alignments: the block scan agrees with the byte-by-byte one.
 TEST(CharacterRuns, BlockScanAgreesWithByteScanForEveryByteAtEveryPlace) {
     for (std::size_t i = 0; i < std::size(classes); ++i) {
-        for (const std::size_t alignment : {0, 1, 7}) {
+        for (const std::size_t alignment : std::initializer_list<std::size_t>{0, 1, 7}) {
             for (std::size_t length = 0; length <= 200; ++length) {
                 for (int c = 0; c < 256; ++c) {
                     const std::string text = std::string(alignment, 'x') + std::string(length, members[i]) +
