@@ -40,11 +40,15 @@ struct ReadCase {
     std::string_view unread;
 };
 
+// Each case is also read after blanks that fill more than two blocks of the run scanner: every read
+// skips them, so the case crosses the scanner's block path and the boundaries between its blocks.
+const std::string blank_blocks = std::string(300, ' ');
+
 template <typename Value, typename Read>
-void check_read(const ReadCase<Value>& row, Read read) {
-    for (const std::size_t piece_size : piece_sizes(row.input)) {
-        SCOPED_TRACE(::testing::Message() << "input \"" << row.input << "\", pieces of " << piece_size);
-        TextSource source(row.input, piece_size);
+void check_read_of(const ReadCase<Value>& row, const std::string& text, Read read) {
+    for (const std::size_t piece_size : piece_sizes(text)) {
+        SCOPED_TRACE(::testing::Message() << "input \"" << text << "\", pieces of " << piece_size);
+        TextSource source(text, piece_size);
         BufferedInput input(source);
         const Value value = read(*input);
         if constexpr (std::is_floating_point_v<Value>) {
@@ -57,6 +61,12 @@ void check_read(const ReadCase<Value>& row, Read read) {
         EXPECT_EQ(input->state(), row.state);
         EXPECT_EQ(std::string(input->buffered()) + std::string(source.rest()), row.unread);
     }
+}
+
+template <typename Value, typename Read>
+void check_read(const ReadCase<Value>& row, Read read) {
+    check_read_of(row, row.input, read);
+    check_read_of(row, blank_blocks + row.input, read);
 }
 
 constexpr InputState good = InputState::good;
