@@ -43,16 +43,22 @@ bool is_block_of_members(const char* block) {
     return largest <= distance_limit<members>();
 }
 
+// How long the run is that goes on from `length` characters, one character at a time.
+template <CharacterClass members>
+std::size_t count_members(std::string_view text, std::size_t length = 0) {
+    while (length < text.size() && is_member(members, text[length])) {
+        ++length;
+    }
+    return length;
+}
+
 template <CharacterClass members>
 std::size_t scan(std::string_view text) {
     std::size_t length = 0;
     while (text.size() - length >= block_size && is_block_of_members<members>(text.data() + length)) {
         length += block_size;
     }
-    while (length < text.size() && is_member(members, text[length])) {
-        ++length;
-    }
-    return length;
+    return count_members<members>(text, length);
 }
 
 }  // namespace
@@ -67,11 +73,12 @@ std::size_t run_length(CharacterClass members, std::string_view text) {
 }
 
 std::size_t run_length_bytewise(CharacterClass members, std::string_view text) {
-    std::size_t length = 0;
-    while (length < text.size() && is_member(members, text[length])) {
-        ++length;
+    switch (members) {
+        case CharacterClass::blank: return count_members<CharacterClass::blank>(text);
+        case CharacterClass::digit: return count_members<CharacterClass::digit>(text);
+        case CharacterClass::zero: return count_members<CharacterClass::zero>(text);
     }
-    return length;
+    return 0;
 }
 
 }  // namespace dialog
