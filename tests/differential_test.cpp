@@ -18,6 +18,7 @@
 #include "dialog/dialog.h"
 #include "dialog/input.h"
 #include "c_library_oracle.h"
+#include "midpoints.h"
 #include "text_source.h"
 
 namespace dialog {
@@ -273,14 +274,6 @@ Decimal exact_decimal(double value) {
     return parse_decimal(exact_expansion(value));
 }
 
-// The point halfway between a single-precision value and the next one up, exact in double precision.
-// Above the largest value, it is halfway to the next power of two.
-double midpoint_above(float value) {
-    const float above = std::nextafter(value, std::numeric_limits<float>::infinity());
-    return std::isinf(above) ? static_cast<double>(value) + std::ldexp(1.0, 103)
-                             : (static_cast<double>(value) + above) / 2;
-}
-
 int compare(const Decimal& a, const Decimal& b) {
     if (a.digits.empty() || b.digits.empty()) {
         return a.digits.empty() ? (b.digits.empty() ? 0 : -1) : 1;
@@ -304,7 +297,7 @@ float exact_round(const Decimal& decimal) {
     for (;;) {
         const bool odd = (std::bit_cast<std::uint32_t>(candidate) & 1U) != 0;
         const float above = std::nextafter(candidate, infinity);
-        const int against_upper = compare(decimal, exact_decimal(midpoint_above(candidate)));
+        const int against_upper = compare(decimal, exact_decimal(test_support::midpoint_away_from_zero(candidate)));
         if (against_upper > 0 || (against_upper == 0 && odd)) {
             candidate = above;
             if (std::isinf(candidate)) {
@@ -332,20 +325,13 @@ TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
         if (!std::isfinite(value)) {
             value = std::numeric_limits<float>::max();
         }
-        const std::string exact = exact_expansion(midpoint_above(value));
-        const std::size_t mark = exact.find('e');
-        std::string mantissa = exact.substr(0, mark);
-        const std::string exponent = exact.substr(mark);
-        while (mantissa.back() == '0') {
-            mantissa.pop_back();
-        }
+        const auto [mantissa, exponent] = test_support::exact_midpoint_text(value);
         const std::size_t padding = 1000 + below(50'000);
         const std::string variants[] = {
             mantissa + exponent,                                    // the midpoint itself
             mantissa + std::string(padding, '0') + exponent,        // still the midpoint
             mantissa + std::string(padding, '0') + "1" + exponent,  // just above it
-            mantissa.substr(0, mantissa.size() - 1) + std::string(1, static_cast<char>(mantissa.back() - 1)) +
-                std::string(padding, '9') + exponent,  // just below it
+            test_support::mantissa_just_below(mantissa) + std::string(padding, '9') + exponent,  // just below it
             "0." + std::string(padding, '0') + digits(2 + below(2000)) + "e" +
                 std::to_string(padding - 30 + below(80)),                      // many leading zeros
             digits(1 + below(20'000)) + "e-" + std::to_string(below(20'100)),  // long digit strings

@@ -32,6 +32,7 @@
 #include "c_library_oracle.h"
 #include "dialog/dialog.h"
 #include "dialog/input.h"
+#include "midpoints.h"
 #include "text_source.h"
 
 namespace {
@@ -144,22 +145,6 @@ void check_round_trip(Bits bits, Mismatches& mismatches) {
     }
 }
 
-// The exact decimal expansion of a double with few significant bits, as a mantissa with a point and no
-// trailing zeros, and the exponent: the midpoints have at most 113 significant digits, far fewer than
-// the 200 asked for, so the digits are exact.
-std::string exact_mantissa_and_exponent(double value, std::string& exponent) {
-    std::array<char, 256> text{};
-    char* end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 200).ptr;
-    const std::string written(text.data(), end);
-    const std::size_t mark = written.find('e');
-    exponent = written.substr(mark);
-    std::string mantissa = written.substr(0, mark);
-    while (mantissa.back() == '0') {
-        mantissa.pop_back();
-    }
-    return mantissa;
-}
-
 // The midpoint above the value of `bits` (of either sign, away from zero), with its two neighbours.
 void check_midpoint(Bits bits, Mismatches& mismatches) {
     const float lower = std::bit_cast<float>(bits);
@@ -169,16 +154,8 @@ void check_midpoint(Bits bits, Mismatches& mismatches) {
     const bool negative = (bits & sign_bit) != 0;
     const bool above_largest = (bits & ~sign_bit) == largest_finite_bits;
     const float upper = above_largest ? lower : std::bit_cast<float>(bits + 1);
-    const double midpoint = above_largest ? static_cast<double>(lower) + std::copysign(std::ldexp(1.0, 103), lower)
-                                          : (static_cast<double>(lower) + static_cast<double>(upper)) / 2;
-    std::string exponent;
-    const std::string mantissa = exact_mantissa_and_exponent(midpoint, exponent);
+    const auto [mantissa, exponent] = test_support::exact_midpoint_text(lower);
     const std::string far_out(40, '0');
-    // The mantissa has a point and ends in a digit that is not zero: one less there, then nines, is
-    // just below the midpoint.
-    std::string below = mantissa;
-    char& last_digit = below[below.find_last_not_of('.')];
-    last_digit = static_cast<char>(last_digit - 1);
 
     // Ties go to the even significand; beyond the largest value that is the next power of two,
     // which is out of range: the largest value, and the read fails.
@@ -193,7 +170,7 @@ void check_midpoint(Bits bits, Mismatches& mismatches) {
     } cases[] = {
         {mantissa + exponent, even, tie_state},
         {mantissa + far_out + "1" + exponent, upper, above_largest ? dialog::InputState::failed : dialog::InputState::ended},
-        {below + std::string(40, '9') + exponent, lower, dialog::InputState::ended},
+        {test_support::mantissa_just_below(mantissa) + std::string(40, '9') + exponent, lower, dialog::InputState::ended},
     };
     for (const auto& row : cases) {
         const Read read = read_real(row.text);

@@ -82,7 +82,6 @@ public:
             close(descriptor_);
         }
     }
-    [[nodiscard]] int get() const { return descriptor_; }
 
 private:
     int descriptor_;
