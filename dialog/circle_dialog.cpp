@@ -1,4 +1,5 @@
 #include "dialog/dialog.h"
+#include "dialog/double_precision.h"
 
 namespace dialog {
 namespace {
@@ -9,6 +10,7 @@ constexpr double PI_APPROX = 3.14;
 }  // namespace
 
 void run_circle_dialog() {
+    round_products_to_double();
     write_line("Vypocet obsahu kruhu");
     write_prompt("Dej mi polomer r: ");
     const double r = read_real();

@@ -1,8 +1,10 @@
 #include "dialog/dialog.h"
+#include "dialog/double_precision.h"
 
 namespace dialog {
 
 void run_cuboid_dialog() {
+    round_products_to_double();
     write_line("Vypocet obsahu kvadru/krychle");
     write_prompt("Dej mi rozmer a: ");
     const double a = read_real();

@@ -48,9 +48,11 @@ long write_descriptor(int descriptor, const char* bytes, std::size_t size) {
 }
 
 void prepare_input() {}
-// A reader that has gone away must not end the program: the failed write is ignored like any other.
+// A reader that has gone away, or an output file that has reached its size limit, must not end the
+// program: the failed write is ignored like any other.
 void prepare_output() {
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 }
 
 // A descriptor that the parent left non-blocking reports that it is not ready, which is neither an

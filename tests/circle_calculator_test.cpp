@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,14 @@ const RadiusCase radius_cases[] = {
     {"-0", "0"},  // the product of two negative zeros is a positive zero
     {"", "0"},    // nothing to read: the radius stays 0
     {"1e\n", "0"},
+    // Areas next to a tie at the sixth digit: formed as (3.14 x r) x r and rounded once to double
+    // precision. The other order, 3.14 in single precision or products kept with more bits than a
+    // double has all print a neighbour here.
+    {"22.5\n", "1589.63"},
+    {"33.5\n", "3523.86"},
+    {"34.5\n", "3737.38"},
+    {"46.7\n", "6847.99"},
+    {"195\n", "119399"},
 };
 
 TEST(CircleCalculator, WritesTheAreaForEachRadius) {
@@ -82,16 +91,75 @@ TEST(CircleCalculator, TakesAnUnreadableInputAsEnded) {
     }
 }
 
-// A parent may leave standard input non-blocking: a read that finds nothing yet must wait, not end.
-TEST(CircleCalculator, WaitsOnANonBlockingInput) {
-    RunningProgram program("circle-calculator", {.input = InputFrom::non_blocking_pipe});
-    ASSERT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(program.read_until(heading_and_prompt, 0ms), heading_and_prompt);
+// What a parent may hand over as standard input and output, and how the test then feeds the program.
+// Whatever it is, the program writes what the output can take, ends by itself with status 0, and
+// does not spin while it waits.
+struct HandedOver {
+    const char* what;
+    Setup setup;
+    void (*feed)(RunningProgram& program);
+    std::string expected;  // the output; nothing when it goes to a file
+};
+
+constexpr auto waiting_time = 1s;
+constexpr auto cpu_time_limit = 400ms;
+
+// A read that finds nothing yet must wait, not end, and then take the end of input as the end.
+void type_2_later(RunningProgram& program) {
+    program.read_until(heading_and_prompt);
+    std::this_thread::sleep_for(waiting_time);
+    program.type("2");
+    program.close_input();
+}
+
+// A write that finds the pipe full must wait until it is drained, and lose nothing.
+void drain_later(RunningProgram& program) {
     program.type("2\n");
-    const std::string expected = heading_and_prompt + result_line("12.56");
-    EXPECT_EQ(program.read_until(expected), expected);
-    EXPECT_TRUE(ends_without_more_input(program));
+    program.close_input();
+    std::this_thread::sleep_for(waiting_time);
+}
+
+void type_nothing(RunningProgram& /*program*/) {}
+
+void close_input(RunningProgram& program) {
+    program.type("2\n");
+    program.close_input();
+}
+
+const HandedOver handed_over[] = {
+    {"a non-blocking input, empty for a while", {.input = InputFrom::non_blocking_pipe}, type_2_later,
+     heading_and_prompt + result_line("12.56")},
+    {"a non-blocking output pipe, full until it is drained", {.output = OutputTo::full_non_blocking_pipe},
+     drain_later, heading_and_prompt + result_line("12.56")},
+    // poll fails with EINVAL when it watches more descriptors than the limit allows: the input cannot
+    // be waited on, so it is taken as ended.
+    {"a non-blocking input that cannot be waited on",
+     {.input = InputFrom::non_blocking_pipe, .limit = Limit::no_descriptors}, type_nothing,
+     heading_and_prompt + result_line("0")},
+    {"an output file at its size limit", {.output = OutputTo::file, .limit = Limit::no_file_size}, close_input,
+     ""},
+};
+
+TEST(CircleCalculator, EndsNormallyWithTheDescriptorsItIsHanded) {
+    for (const auto& row : handed_over) {
+        SCOPED_TRACE(row.what);
+        if (row.setup.limit != Limit::none && windows_programs()) {
+            std::cout << "[  SKIPPED ] " << row.what << ": resource limits are not the Windows programs' concern\n";
+            continue;
+        }
+        if (row.setup.limit == Limit::no_descriptors && !programs_start_without_descriptors()) {
+            std::cout << "[  SKIPPED ] " << row.what
+                      << ": a dynamically linked program or an emulator cannot start without descriptors\n";
+            continue;
+        }
+        RunningProgram program("circle-calculator", row.setup);
+        row.feed(program);
+        EXPECT_EQ(program.read_until(row.expected), row.expected);
+        const auto ending = program.wait();
+        ASSERT_TRUE(ending.has_value()) << "the program still waits";
+        EXPECT_TRUE(ended_normally(*ending));
+        EXPECT_LT(ending->cpu_time, cpu_time_limit) << "CPU time in microseconds";
+    }
 }
 
 TEST(CircleCalculator, WritesTwoExponentDigitsWhenTheEnvironmentAsks) {
@@ -139,6 +207,9 @@ TEST(CircleCalculator, ReadsLongInputInLittleMemory) {
 TEST(CircleCalculator, WorksAtATerminal) {
     if (windows_programs()) {
         GTEST_SKIP() << "Windows programs have no Unix terminal";
+    }
+    if (std::string reason; !terminals_available(reason)) {
+        GTEST_SKIP() << reason;
     }
     RunningProgram program("circle-calculator", {.input = InputFrom::terminal, .output = OutputTo::terminal});
     const std::string prompt = "Vypocet obsahu kruhu\r\nDej mi polomer r: ";

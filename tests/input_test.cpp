@@ -165,6 +165,10 @@ TEST(ReadChoice, TakesTheFirstCharacterThatIsNotBlank) {
 const ReadCase<std::int32_t> whole_cases[] = {
     {"5", 5, ended, ""},
     {" 5\n", 5, good, "\n"},
+    {"0", 0, ended, ""},
+    {"-0", 0, ended, ""},
+    {"+000 7", 0, good, " 7"},
+    {std::string(130, '0') + "x", 0, good, "x"},
     {"2.5", 2, good, ".5"},
     {"-17x", -17, good, "x"},
     {"+42", 42, ended, ""},

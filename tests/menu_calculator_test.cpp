@@ -41,6 +41,8 @@ const MenuCase menu_cases[] = {
     {"b\n1000\n1000\n1000\n", cuboid("1e+009")},
     {"b\n925\n940\n339\n", cuboid("2.94761e+008")},  // single precision; the double product is 2.9476e+008
     {"b\n0.3\n34.1\n99.5\n", cuboid("1017.89")},     // the products formed in single precision give 1017.88
+    {"b\n9.9\n92.5\n1.1\n", cuboid("1007.33")},      // next to a tie: in single precision 1007.32
+    {"b\n8.5\n93.1\n1.3\n", cuboid("1028.76")},      // in single precision 1028.75
     {"b\n1e13\n1e13\n1e13\n", cuboid("inf")},
     {"b\n-1e13\n1e13\n1e13\n", cuboid("-inf")},
     {"b 2 3 4\n", cuboid("24")},      // all three edges on one line

@@ -8,9 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -87,81 +91,175 @@ private:
     int descriptor_;
 };
 
+// The descriptors a program is started with, as file actions of a spawn. The ends that the child
+// takes are closed in the parent once it has started.
+class ChildDescriptors {
+public:
+    ChildDescriptors() { posix_spawn_file_actions_init(&actions_); }
+    ChildDescriptors(const ChildDescriptors&) = delete;
+    ChildDescriptors& operator=(const ChildDescriptors&) = delete;
+    ~ChildDescriptors() { posix_spawn_file_actions_destroy(&actions_); }
+
+    void give(int descriptor, std::initializer_list<int> as) {
+        child_ends_.push_back(std::make_unique<ChildEnd>(descriptor));
+        for (const int number : as) {
+            posix_spawn_file_actions_adddup2(&actions_, descriptor, number);
+        }
+    }
+    void close(int number) { posix_spawn_file_actions_addclose(&actions_, number); }
+    void parent_started() { child_ends_.clear(); }
+    [[nodiscard]] const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+    std::vector<std::unique_ptr<ChildEnd>> child_ends_;
+};
+
+// Whatever the test process does with its signals, the program starts with none ignored or blocked.
+class DefaultSignals {
+public:
+    DefaultSignals() {
+        posix_spawnattr_init(&attributes_);
+        sigset_t all_signals;
+        sigfillset(&all_signals);
+        sigdelset(&all_signals, SIGKILL);
+        sigdelset(&all_signals, SIGSTOP);
+        sigset_t no_signals;
+        sigemptyset(&no_signals);
+        posix_spawnattr_setsigdefault(&attributes_, &all_signals);
+        posix_spawnattr_setsigmask(&attributes_, &no_signals);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    DefaultSignals(const DefaultSignals&) = delete;
+    DefaultSignals& operator=(const DefaultSignals&) = delete;
+    ~DefaultSignals() { posix_spawnattr_destroy(&attributes_); }
+
+    [[nodiscard]] const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_{};
+};
+
+void set_non_blocking(int descriptor) {
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}
+
+// Writes to a non-blocking pipe until it holds no more; returns how much it took.
+std::size_t fill(int descriptor) {
+    const std::array<char, 4096> filler{};
+    std::size_t filled = 0;
+    for (ssize_t count = 0; (count = write(descriptor, filler.data(), filler.size())) > 0;) {
+        filled += static_cast<std::size_t>(count);
+    }
+    check(errno == EAGAIN, "filling a pipe");
+    return filled;
+}
+
+// The command line: the resource limit, the launcher, the program.
+std::vector<std::string> command(std::string_view name, Limit limit) {
+    std::vector<std::string> arguments;
+    switch (limit) {
+        case Limit::none: break;
+        case Limit::no_descriptors: arguments = {"prlimit", "--nofile=0", "--"}; break;
+        case Limit::no_file_size: arguments = {"prlimit", "--fsize=0", "--"}; break;
+    }
+    for (std::string& word : words(launcher())) {
+        arguments.push_back(std::move(word));
+    }
+    arguments.push_back(setting("CALCULATOR_PROGRAM_DIRECTORY", PROGRAM_DIRECTORY) + "/" + std::string(name) +
+                        setting("CALCULATOR_PROGRAM_SUFFIX", ""));
+    return arguments;
+}
+
+// The parent's ends of the program's standard input and output.
+struct ParentEnds {
+    int input = -1;
+    int output = -1;
+    std::size_t filler = 0;  // what a full output pipe was filled with
+};
+
+ParentEnds connect_terminal(ChildDescriptors& child) {
+    int controller = -1;
+    int device = -1;
+    check(openpty(&controller, &device, nullptr, nullptr, nullptr) == 0, "openpty");
+    fcntl(controller, F_SETFD, FD_CLOEXEC);
+    fcntl(device, F_SETFD, FD_CLOEXEC);
+    child.give(device, {0, 1});
+    return {fcntl(controller, F_DUPFD_CLOEXEC, 0), controller};
+}
+
+void connect_input(InputFrom from, ChildDescriptors& child, ParentEnds& ends) {
+    switch (from) {
+        case InputFrom::pipe:
+        case InputFrom::non_blocking_pipe: {
+            const auto pipe = make_pipe();
+            if (from == InputFrom::non_blocking_pipe) {
+                set_non_blocking(pipe[0]);
+            }
+            child.give(pipe[0], {0});
+            ends.input = pipe[1];
+            break;
+        }
+        case InputFrom::closed: child.close(0); break;
+        case InputFrom::directory: child.give(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), {0}); break;
+        case InputFrom::terminal: break;
+    }
+}
+
+void connect_output(OutputTo to, ChildDescriptors& child, ParentEnds& ends) {
+    switch (to) {
+        case OutputTo::pipe:
+        case OutputTo::full_non_blocking_pipe:
+        case OutputTo::pipe_without_reader: {
+            const auto pipe = make_pipe();
+            if (to == OutputTo::full_non_blocking_pipe) {
+                set_non_blocking(pipe[1]);
+                ends.filler = fill(pipe[1]);
+            }
+            child.give(pipe[1], {1});
+            ends.output = pipe[0];
+            break;
+        }
+        case OutputTo::closed: child.close(1); break;
+        case OutputTo::file: {
+            std::FILE* file = std::tmpfile();
+            check(file != nullptr, "tmpfile");
+            child.give(fcntl(fileno(file), F_DUPFD_CLOEXEC, 0), {1});
+            std::fclose(file);
+            break;
+        }
+        case OutputTo::terminal: break;
+    }
+}
+
 }  // namespace
 
 RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     // Writes to a program that has already ended must fail, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> arguments = words(launcher());
-    arguments.push_back(setting("CALCULATOR_PROGRAM_DIRECTORY", PROGRAM_DIRECTORY) + "/" + std::string(name) +
-                        setting("CALCULATOR_PROGRAM_SUFFIX", ""));
+    std::vector<std::string> arguments = command(name, setup.limit);
     std::vector<std::string> environment = program_environment(setup);
     const std::vector<char*> argv = pointers(arguments);
     const std::vector<char*> envp = pointers(environment);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::vector<std::unique_ptr<ChildEnd>> child_ends;
-    const auto give_child = [&](int descriptor, int as) {
-        child_ends.push_back(std::make_unique<ChildEnd>(descriptor));
-        posix_spawn_file_actions_adddup2(&actions, descriptor, as);
-    };
-
+    ChildDescriptors child;
+    ParentEnds ends;
     const bool terminal = setup.input == InputFrom::terminal || setup.output == OutputTo::terminal;
     if (terminal) {
         check(setup.input == InputFrom::terminal && setup.output == OutputTo::terminal, "a terminal for one end only");
-        int controller = -1;
-        int device = -1;
-        check(openpty(&controller, &device, nullptr, nullptr, nullptr) == 0, "openpty");
-        fcntl(controller, F_SETFD, FD_CLOEXEC);
-        fcntl(device, F_SETFD, FD_CLOEXEC);
-        give_child(device, 0);
-        posix_spawn_file_actions_adddup2(&actions, device, 1);
-        output_ = controller;
-        input_ = fcntl(controller, F_DUPFD_CLOEXEC, 0);
+        ends = connect_terminal(child);
     } else {
-        switch (setup.input) {
-            case InputFrom::pipe:
-            case InputFrom::non_blocking_pipe: {
-                const auto ends = make_pipe();
-                if (setup.input == InputFrom::non_blocking_pipe) {
-                    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-                }
-                give_child(ends[0], 0);
-                input_ = ends[1];
-                break;
-            }
-            case InputFrom::closed: posix_spawn_file_actions_addclose(&actions, 0); break;
-            case InputFrom::directory: give_child(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), 0); break;
-            case InputFrom::terminal: break;
-        }
-        if (setup.output == OutputTo::closed) {
-            posix_spawn_file_actions_addclose(&actions, 1);
-        } else {
-            const auto ends = make_pipe();
-            give_child(ends[1], 1);
-            output_ = ends[0];
-        }
+        connect_input(setup.input, child, ends);
+        connect_output(setup.output, child, ends);
     }
-
-    // Whatever the test process does with its signals, the program starts with none ignored or blocked.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all_signals;
-    sigfillset(&all_signals);
-    sigdelset(&all_signals, SIGKILL);
-    sigdelset(&all_signals, SIGSTOP);
-    sigset_t no_signals;
-    sigemptyset(&no_signals);
-    posix_spawnattr_setsigdefault(&attributes, &all_signals);
-    posix_spawnattr_setsigmask(&attributes, &no_signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    input_ = ends.input;
+    output_ = ends.output;
+    filler_ = ends.filler;
 
     // A launcher may be named without its folder: it is looked up in the test's own PATH.
-    const int spawned = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    child_ends.clear();
+    const DefaultSignals signals;
+    const int spawned = posix_spawnp(&pid_, argv[0], child.actions(), signals.attributes(), argv.data(), envp.data());
+    child.parent_started();
     if (spawned != 0) {
         errno = spawned;
         check(false, "posix_spawn");
@@ -222,7 +320,7 @@ std::string RunningProgram::read_until(std::string_view expected, std::chrono::m
         if (count <= 0) {
             break;  // the program has ended, or a terminal has no program on it any more
         }
-        received_.append(buffer.data(), static_cast<std::size_t>(count));
+        receive({buffer.data(), static_cast<std::size_t>(count)});
     }
     return received_;
 }
@@ -260,7 +358,7 @@ ProgramRun RunningProgram::finish(const std::function<std::string_view()>& next_
                 close(output_);
                 output_ = -1;
             } else {
-                received_.append(buffer.data(), static_cast<std::size_t>(count));
+                receive({buffer.data(), static_cast<std::size_t>(count)});
             }
         }
     }
@@ -268,6 +366,12 @@ ProgramRun RunningProgram::finish(const std::function<std::string_view()>& next_
     const auto ending = wait(60s);
     check(ending.has_value(), "waiting for the program");
     return {received_, *ending};
+}
+
+void RunningProgram::receive(std::string_view bytes) {
+    const std::size_t dropped = std::min(filler_, bytes.size());
+    filler_ -= dropped;
+    received_.append(bytes.substr(dropped));
 }
 
 std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
@@ -279,7 +383,9 @@ std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
         if (ended == pid_) {
             pid_ = -1;
             const bool exited = WIFEXITED(status);
-            return Ending{exited, exited ? WEXITSTATUS(status) : WTERMSIG(status), usage.ru_maxrss};
+            const auto cpu_time = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                  std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+            return Ending{exited, exited ? WEXITSTATUS(status) : WTERMSIG(status), usage.ru_maxrss, cpu_time};
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return std::nullopt;
@@ -312,6 +418,22 @@ std::string launcher() {
 
 bool windows_programs() {
     return setting("CALCULATOR_LINE_ENDS", "lf") == "crlf";
+}
+
+bool programs_start_without_descriptors() {
+    return PROGRAMS_STATIC && launcher().empty();
+}
+
+bool terminals_available(std::string& reason) {
+    int controller = -1;
+    int device = -1;
+    if (openpty(&controller, &device, nullptr, nullptr, nullptr) != 0) {
+        reason = std::string("no pseudo-terminal can be opened here: ") + std::strerror(errno);
+        return false;
+    }
+    close(controller);
+    close(device);
+    return true;
 }
 
 ProgramRun run(std::string_view name, std::string_view input, const Setup& setup) {

@@ -18,6 +18,7 @@ struct Ending {
     bool exited = false;  // false: ended by a signal
     int status = -1;      // the exit status, or the signal's number
     long peak_memory_kib = 0;
+    std::chrono::microseconds cpu_time{0};  // user and system time together
 };
 
 struct ProgramRun {
@@ -27,12 +28,19 @@ struct ProgramRun {
 
 // How standard input and output of a started program are connected. A terminal is one pseudo-terminal
 // for both, which echoes what is typed and shows each line end as carriage return and line feed.
+// A full non-blocking pipe is filled before the program starts; what it was filled with is not part
+// of the output that the runner returns. A file is an unnamed temporary file, whose content is not read.
 enum class InputFrom { pipe, non_blocking_pipe, closed, directory, terminal };
-enum class OutputTo { pipe, pipe_without_reader, closed, terminal };
+enum class OutputTo { pipe, full_non_blocking_pipe, pipe_without_reader, closed, file, terminal };
+
+// A resource limit that the program starts with (set by util-linux's prlimit). A dynamically linked
+// program, or an emulator, cannot start without descriptors: see programs_start_without_descriptors.
+enum class Limit { none, no_descriptors, no_file_size };
 
 struct Setup {
     InputFrom input = InputFrom::pipe;
     OutputTo output = OutputTo::pipe;
+    Limit limit = Limit::none;
     // The program's whole environment, as NAME=value, besides what a launcher needs (see program_runner.cpp).
     std::vector<std::string> environment = {};
 };
@@ -61,9 +69,12 @@ public:
     std::optional<Ending> wait(std::chrono::milliseconds limit = 10s);
 
 private:
+    void receive(std::string_view bytes);
+
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;
+    std::size_t filler_ = 0;  // bytes of a full pipe still to be dropped from what is read
     std::string received_;
 };
 
@@ -78,6 +89,13 @@ std::string launcher();
 
 // Whether the programs are Windows programs, run under Wine.
 bool windows_programs();
+
+// Whether a program can start with Limit::no_descriptors: only a statically linked one, started
+// without a launcher.
+bool programs_start_without_descriptors();
+
+// Whether a pseudo-terminal can be opened here; some build chroots have none. If not, says why.
+bool terminals_available(std::string& reason);
 
 // Runs a program to its end on the given input.
 ProgramRun run(std::string_view name, std::string_view input, const Setup& setup = {});
