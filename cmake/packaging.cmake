@@ -3,7 +3,6 @@
 include(GNUInstallDirs)
 set(CALCULATOR_PACKAGE_MAINTAINER "Calculators developers <calculators@localhost>"
     CACHE STRING "The maintainer named in the .deb: a name and a mail address")
-set(document_folder ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME})
 
 if(WIN32)
   # README and LICENSE as text files with CR LF line ends, beside bin/.
@@ -19,7 +18,7 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_COMPONENTS_ALL programs documents)
 else()
-  install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${document_folder} COMPONENT documents)
+  install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
 
   # Debian's copyright file in the machine-readable format, and the changelog, compressed: only the
   # .deb takes them, in place of the documents above.
@@ -44,7 +43,7 @@ else()
     VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
   install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
-          DESTINATION ${document_folder} COMPONENT debian_documents EXCLUDE_FROM_ALL)
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_documents EXCLUDE_FROM_ALL)
 
   # A distribution takes dynamically linked programs only.
   if(CALCULATOR_STATIC_LINK)
@@ -72,10 +71,13 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # One package each, made of the components that its generator takes (see the generator options).
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_generator_options.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/check_package_tools.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/reproducible_archives.cmake)
+set(CPACK_CALCULATOR_RELEASE_EPOCH ${CALCULATOR_RELEASE_EPOCH})
+set(CPACK_CALCULATOR_AR ${CMAKE_AR})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)

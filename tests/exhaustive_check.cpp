@@ -1,4 +1,4 @@
-// Both conversions over every single-precision value, spread over all cores:
+// Both conversions over every single-precision value, spread over every CPU the check may use:
 // 1. format_number of every value that is not NaN, widened exactly, against printf's %.6g;
 // 2. read_real of every finite value's %.9g text and of its shortest round-trip text, which must
 //    give back the same bits;
@@ -10,6 +10,9 @@
 // on one thread, a few seconds' worth: the seed is printed, and CALCULATOR_TEST_SEED repeats a run.
 
 #include <gtest/gtest.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <stdlib.h>
 
 #include <array>
@@ -20,12 +23,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -198,6 +203,26 @@ std::vector<Range> random_windows(std::mt19937_64& random, int windows, std::uin
     return ranges;
 }
 
+// The CPUs that this process may run on, which a parent (taskset, a container, a build daemon) may
+// have limited; CALCULATOR_CHECK_THREADS caps them further.
+unsigned usable_cpus() {
+    unsigned cpus = std::max(1U, std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cpus = static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+    }
+#endif
+    if (const char* cap = std::getenv("CALCULATOR_CHECK_THREADS")) {
+        unsigned capped = 0;
+        const std::string_view text(cap);
+        if (std::from_chars(text.data(), text.data() + text.size(), capped).ec == std::errc{} && capped > 0) {
+            cpus = std::min(cpus, capped);
+        }
+    }
+    return cpus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,7 +231,7 @@ int main(int argc, char** argv) {
     const std::uint64_t run_seed = seed();
     std::mt19937_64 random(run_seed);
     // A slice is one test among many that ctest runs side by side: one thread is enough.
-    const unsigned threads = slice ? 1 : std::max(1U, std::thread::hardware_concurrency());
+    const unsigned threads = slice ? 1 : usable_cpus();
     if (slice) {
         std::printf("a random slice of each sweep, CALCULATOR_TEST_SEED=%llu\n",
                     static_cast<unsigned long long>(run_seed));
