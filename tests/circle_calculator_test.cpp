@@ -140,15 +140,17 @@ const HandedOver handed_over[] = {
      ""},
 };
 
+// A row that cannot run here is named on the output; the test's other rows still run (a line with
+// GoogleTest's own skip marker would make ctest report the whole test as skipped).
 TEST(CircleCalculator, EndsNormallyWithTheDescriptorsItIsHanded) {
     for (const auto& row : handed_over) {
         SCOPED_TRACE(row.what);
         if (row.setup.limit != Limit::none && windows_programs()) {
-            std::cout << "[  SKIPPED ] " << row.what << ": resource limits are not the Windows programs' concern\n";
+            std::cout << "row skipped, " << row.what << ": resource limits are not the Windows programs' concern\n";
             continue;
         }
         if (row.setup.limit == Limit::no_descriptors && !programs_start_without_descriptors()) {
-            std::cout << "[  SKIPPED ] " << row.what
+            std::cout << "row skipped, " << row.what
                       << ": a dynamically linked program or an emulator cannot start without descriptors\n";
             continue;
         }
