@@ -10,7 +10,7 @@
 
 namespace test_support {
 
-inline std::string printf_format(double value) {
+inline std::string printf_format(double value, int exponent_digits = 3) {
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), "%.6g", value);
     std::string written(text.data());
@@ -19,7 +19,7 @@ inline std::string printf_format(double value) {
         return written;
     }
     const long exponent = std::strtol(written.c_str() + mark + 1, nullptr, 10);
-    std::snprintf(text.data(), text.size(), "%c%03ld", exponent < 0 ? '-' : '+', std::labs(exponent));
+    std::snprintf(text.data(), text.size(), "%c%0*ld", exponent < 0 ? '-' : '+', exponent_digits, std::labs(exponent));
     return written.substr(0, mark + 1) + text.data();
 }
 

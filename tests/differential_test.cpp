@@ -18,6 +18,7 @@
 #include "dialog/dialog.h"
 #include "dialog/input.h"
 #include "c_library_oracle.h"
+#include "exact_reference.h"
 #include "midpoints.h"
 #include "text_source.h"
 
@@ -231,93 +232,6 @@ TEST_F(ReadDifferential, ShortNumbersAgainstStrtof) {
 
 // --- The reader against an exact reference, for long numbers -------------------------------------
 
-// A non-negative decimal as its significant digits d1 d2 ... and the power p with value 0.d1d2... * 10^p.
-struct Decimal {
-    std::string digits;  // no leading or trailing zeros; empty for zero
-    long power = 0;
-};
-
-Decimal parse_decimal(std::string_view text) {
-    Decimal decimal;
-    long point_shift = 0;
-    bool in_fraction = false;
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-        if (text[i] == '.') {
-            in_fraction = true;
-        } else if (decimal.digits.empty() && text[i] == '0') {
-            point_shift -= in_fraction ? 1 : 0;
-        } else {
-            decimal.digits += text[i];
-            point_shift += in_fraction ? 0 : 1;
-        }
-    }
-    const long exponent = i < text.size() ? std::strtol(std::string(text.substr(i + 1)).c_str(), nullptr, 10) : 0;
-    while (!decimal.digits.empty() && decimal.digits.back() == '0') {
-        decimal.digits.pop_back();
-    }
-    decimal.power = decimal.digits.empty() ? 0 : point_shift + exponent;
-    return decimal;
-}
-
-// printf writes the exact decimal expansion of a double when asked for enough digits.
-std::string exact_expansion(double value) {
-    std::array<char, 1200> text{};
-    std::snprintf(text.data(), text.size(), "%.1100e", value);
-    return text.data();
-}
-
-Decimal exact_decimal(double value) {
-    return parse_decimal(exact_expansion(value));
-}
-
-int compare(const Decimal& a, const Decimal& b) {
-    if (a.digits.empty() || b.digits.empty()) {
-        return a.digits.empty() ? (b.digits.empty() ? 0 : -1) : 1;
-    }
-    if (a.power != b.power) {
-        return a.power < b.power ? -1 : 1;
-    }
-    const int order = a.digits.compare(b.digits);
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
-}
-
-// The binary32 value nearest to a decimal, ties to even, by comparing the decimal with the exact
-// midpoints around a first guess.
-float exact_round(const Decimal& decimal) {
-    if (decimal.digits.empty()) {
-        return 0.0f;
-    }
-    const std::string guess_text = "0." + decimal.digits.substr(0, 30) + "e" + std::to_string(decimal.power);
-    float candidate = std::min(std::strtof(guess_text.c_str(), nullptr), std::numeric_limits<float>::max());
-    const float infinity = std::numeric_limits<float>::infinity();
-    for (;;) {
-        const bool odd = (std::bit_cast<std::uint32_t>(candidate) & 1U) != 0;
-        const float above = std::nextafter(candidate, infinity);
-        const int against_upper = compare(decimal, exact_decimal(test_support::midpoint_away_from_zero(candidate)));
-        if (against_upper > 0 || (against_upper == 0 && odd)) {
-            candidate = above;
-            if (std::isinf(candidate)) {
-                return candidate;
-            }
-            continue;
-        }
-        if (candidate > 0.0f) {
-            const float below_candidate = std::nextafter(candidate, 0.0f);
-            const int against_lower =
-                compare(decimal, exact_decimal((static_cast<double>(candidate) + below_candidate) / 2));
-            if (against_lower < 0 || (against_lower == 0 && odd)) {
-                candidate = below_candidate;
-                continue;
-            }
-        }
-        return candidate;
-    }
-}
-
 TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
     for (int i = 0; i < 400; ++i) {
         // Around the exact midpoint next to a random single-precision value, where rounding is hardest.
@@ -337,7 +251,7 @@ TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
             digits(1 + below(20'000)) + "e-" + std::to_string(below(20'100)),  // long digit strings
         };
         for (const std::string& number : variants) {
-            check(number, exact_round(parse_decimal(number)));
+            check(number, test_support::exact_round(test_support::parse_decimal(number)));
         }
     }
 }

@@ -1,17 +1,27 @@
-// Runs the three programs in-process on arbitrary input and checks what must hold for any input:
-// the fixed lines and prompts, the result lines each program ends with, and the number format.
+// Runs the three programs in-process on arbitrary input and compares everything they do with a model
+// of the reading rules written for this check alone: the whole output, byte for byte, the input state
+// each ends in, how much of the input it consumed, and that it never reads again after the end.
+// Numbers are rounded by the exact reference and formatted by printf, as in the differential tests.
+//
+// The first byte sets the size of the pieces in which the input is delivered (0: as much as a read
+// asks for), the second the PRINTF_EXPONENT_DIGITS setting; the rest is the input.
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
-#include "../text_source.h"
+#include "c_library_oracle.h"
 #include "dialog/console_redirect.h"
+#include "dialog/input.h"
+#include "exact_reference.h"
+#include "text_source.h"
 
 int circle_calculator_main();
 int menu_calculator_main();
@@ -19,137 +29,258 @@ int cuboid_prompt_main();
 
 namespace {
 
-using test_support::TextSink;
-using test_support::TextSource;
+using dialog::InputState;
 
 constexpr std::string_view menu =
     "Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ";
-constexpr std::string_view circle_start = "Vypocet obsahu kruhu\nDej mi polomer r: ";
-constexpr std::string_view cuboid_start =
-    "Vypocet obsahu kvadru/krychle\nDej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: ";
-constexpr std::string_view cuboid_prompt = "Vypocet obsahu kvadru/krychle\nDej mi rozmer a: ";
+constexpr std::string_view circle_heading = "Vypocet obsahu kruhu\n";
+constexpr std::string_view cuboid_heading = "Vypocet obsahu kvadru/krychle\n";
 constexpr std::string_view wrong_choice = "Zadal jsi spatnou volbu.\n";
-constexpr std::string_view result_label = "Vysledek je: ";
 
-[[noreturn]] void fail(const char* what, std::string_view output) {
-    std::fprintf(stderr, "%s; the output was:\n%.*s\n", what, static_cast<int>(output.size()), output.data());
-    std::abort();
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// inf, or six significant digits at most in fixed notation, or in exponent notation with one digit
-// before the point and a signed three-digit exponent; no trailing zeros after a point.
-bool is_formatted_number(std::string_view text) {
-    if (text.starts_with('-')) {
-        text.remove_prefix(1);
+// The reading rules over the whole input at once. A read that does nothing gives 0, as the programs'
+// targets start at 0.
+class ModelInput {
+public:
+    explicit ModelInput(std::string_view text) : text_(text) {}
+
+    char read_choice() {
+        return start_value() ? text_[next_++] : '\0';
     }
-    if (text == "inf") {
-        return true;
+
+    float read_real() {
+        if (!start_value()) {
+            return 0.0f;
+        }
+        const std::size_t start = next_;
+        take_sign();
+        std::size_t digits = 0;
+        bool point = false;
+        for (; next_ < text_.size(); ++next_) {
+            if (is_digit(text_[next_])) {
+                ++digits;
+            } else if (text_[next_] == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        bool complete = digits > 0;
+        if (complete && next_ < text_.size() && (text_[next_] == 'e' || text_[next_] == 'E')) {
+            ++next_;
+            take_sign();
+            complete = take_digits() > 0;
+        }
+        if (!complete) {
+            state_ = InputState::failed;
+            return 0.0f;
+        }
+        const std::string_view number = text_.substr(start, next_ - start);
+        const float magnitude = test_support::exact_round(test_support::parse_decimal(number));
+        const float value = number.starts_with('-') ? -magnitude : magnitude;
+        if (std::isinf(value)) {
+            state_ = InputState::failed;
+            return std::copysign(std::numeric_limits<float>::max(), value);
+        }
+        end_value();
+        return value;
     }
-    const std::size_t mark = text.find('e');
-    const std::string_view mantissa = text.substr(0, mark);
-    const std::size_t point = mantissa.find('.');
-    const std::string_view integer = mantissa.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? "" : mantissa.substr(point + 1);
-    if (integer.empty() || (integer.size() > 1 && integer[0] == '0')) {
-        return false;
+
+    std::int32_t read_whole() {
+        if (!start_value()) {
+            return 0;
+        }
+        const bool negative = take_sign() == '-';
+        const std::size_t start = next_;
+        if (take_digits() == 0) {
+            state_ = InputState::failed;
+            return 0;
+        }
+        std::string_view digits = text_.substr(start, next_ - start);
+        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+        const std::int64_t limit = negative ? -std::int64_t{INT32_MIN} : INT32_MAX;
+        std::int64_t magnitude = 0;
+        for (const char digit : digits) {
+            magnitude = std::min(limit + 1, magnitude * 10 + (digit - '0'));
+        }
+        if (magnitude > limit) {
+            state_ = InputState::failed;
+            return negative ? INT32_MIN : INT32_MAX;
+        }
+        end_value();
+        return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
     }
-    if (point != std::string_view::npos && (fraction.empty() || fraction.back() == '0')) {
-        return false;
-    }
-    std::size_t significant = 0;
-    for (const char c : std::string(integer) + std::string(fraction)) {
-        if (!is_digit(c)) {
+
+    [[nodiscard]] InputState state() const { return state_; }
+    [[nodiscard]] std::size_t consumed() const { return next_; }
+
+private:
+    bool start_value() {
+        if (state_ != InputState::good) {
+            state_ = InputState::failed;
             return false;
         }
-        significant += significant > 0 || c != '0' ? 1 : 0;
-    }
-    if (significant > 6) {
-        return false;
-    }
-    if (mark == std::string_view::npos) {
+        while (next_ < text_.size() && is_blank(text_[next_])) {
+            ++next_;
+        }
+        if (next_ == text_.size()) {
+            state_ = InputState::failed;
+            return false;
+        }
         return true;
     }
-    const std::string_view exponent = text.substr(mark + 1);
-    return integer.size() == 1 && integer[0] != '0' && exponent.size() == 4 &&
-           (exponent[0] == '+' || exponent[0] == '-') && is_digit(exponent[1]) && is_digit(exponent[2]) &&
-           is_digit(exponent[3]);
+
+    char take_sign() {
+        if (next_ < text_.size() && (text_[next_] == '+' || text_[next_] == '-')) {
+            return text_[next_++];
+        }
+        return '\0';
+    }
+
+    std::size_t take_digits() {
+        const std::size_t start = next_;
+        while (next_ < text_.size() && is_digit(text_[next_])) {
+            ++next_;
+        }
+        return next_ - start;
+    }
+
+    void end_value() {
+        if (next_ == text_.size()) {
+            state_ = InputState::ended;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t next_ = 0;
+    InputState state_ = InputState::good;
+};
+
+// What each program must write, read from the model.
+struct Expected {
+    std::string output;
+    ModelInput input;
+};
+
+class Oracle {
+public:
+    Oracle(std::string_view text, int exponent_digits) : text_(text), exponent_digits_(exponent_digits) {}
+
+    Expected circle_calculator() const {
+        Expected expected{"", ModelInput(text_)};
+        expected.output = circle_dialog(expected.input);
+        return expected;
+    }
+
+    Expected menu_calculator() const {
+        Expected expected{std::string(menu), ModelInput(text_)};
+        switch (expected.input.read_choice()) {
+            case 'a': expected.output += circle_dialog(expected.input); break;
+            case 'b': expected.output += cuboid_dialog(expected.input); break;
+            default: expected.output += wrong_choice; break;
+        }
+        return expected;
+    }
+
+    Expected cuboid_prompt() const {
+        Expected expected{std::string(cuboid_heading) + "Dej mi rozmer a: ", ModelInput(text_)};
+        expected.input.read_whole();
+        return expected;
+    }
+
+private:
+    std::string circle_dialog(ModelInput& input) const {
+        const double r = input.read_real();
+        return std::string(circle_heading) + "Dej mi polomer r: " + result((3.14 * r) * r);
+    }
+
+    std::string cuboid_dialog(ModelInput& input) const {
+        const double a = input.read_real();
+        const double b = input.read_real();
+        const double c = input.read_real();
+        const std::string line = result(static_cast<float>((a * b) * c));
+        return std::string(cuboid_heading) + "Dej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: " + line + line;
+    }
+
+    std::string result(double value) const {
+        return "Vysledek je: " + test_support::printf_format(value, exponent_digits_) + "\n";
+    }
+
+    std::string_view text_;
+    int exponent_digits_;
+};
+
+const char* state_name(InputState state) {
+    switch (state) {
+        case InputState::good: return "good";
+        case InputState::ended: return "ended";
+        case InputState::failed: return "failed";
+    }
+    return "unknown";
 }
 
-// Checks that `rest` is `count` identical result lines with well-formed numbers and nothing else.
-void check_results(std::string_view rest, int count, std::string_view output) {
-    std::string_view first_line;
-    for (int i = 0; i < count; ++i) {
-        const std::size_t end = rest.find('\n');
-        if (end == std::string_view::npos || !rest.starts_with(result_label)) {
-            fail("a result line is missing", output);
-        }
-        const std::string_view line = rest.substr(0, end + 1);
-        if (!is_formatted_number(line.substr(result_label.size(), line.size() - result_label.size() - 1))) {
-            fail("a result is not in the number format", output);
-        }
-        if (i > 0 && line != first_line) {
-            fail("the result lines differ", output);
-        }
-        first_line = line;
-        rest.remove_prefix(end + 1);
+[[noreturn]] void fail(const char* program, const char* what, const std::string& found, const std::string& wanted) {
+    std::fprintf(stderr, "%s: %s\nfound:\n%s\nexpected:\n%s\n", program, what, found.c_str(), wanted.c_str());
+    std::abort();
+}
+
+void check(const char* program, int (*entry)(), const Expected& expected, std::string_view text,
+           std::size_t piece_size) {
+    test_support::TextSource source(text, piece_size);
+    test_support::TextSink sink;
+    const dialog::ConsoleRedirect console(source, sink);
+    if (entry() != 0) {
+        fail(program, "the exit status is not 0", "", "");
     }
-    if (!rest.empty()) {
-        fail("there is output after the result lines", output);
+    if (sink.text != expected.output) {
+        fail(program, "the output differs", sink.text, expected.output);
+    }
+    if (console.input().state() != expected.input.state()) {
+        fail(program, "the input state differs", state_name(console.input().state()),
+             state_name(expected.input.state()));
+    }
+    const std::size_t consumed = text.size() - source.rest().size() - console.input().buffered().size();
+    if (consumed != expected.input.consumed()) {
+        fail(program, "a read consumed more or less than its value and the blanks before it",
+             std::to_string(consumed) + " bytes", std::to_string(expected.input.consumed()) + " bytes");
+    }
+    if (source.reads_after_end() != 0) {
+        fail(program, "the input was read again after its end", "", "");
     }
 }
 
-std::string run(int (*program)(), std::string_view input) {
-    TextSource source(input);
-    TextSink sink;
-    {
-        const dialog::ConsoleRedirect console(source, sink);
-        if (program() != 0) {
-            fail("the exit status is not 0", sink.text);
-        }
-    }
-    return sink.text;
-}
-
-void check_after(std::string_view output, std::string_view start, int results) {
-    if (!output.starts_with(start)) {
-        fail("the dialog's heading or prompts are missing", output);
-    }
-    check_results(output.substr(start.size()), results, output);
-}
+// The settings that the second byte chooses, and the exponent digits each asks for.
+struct ExponentSetting {
+    const char* value;  // nullptr: unset
+    int digits;
+};
+constexpr ExponentSetting exponent_settings[] = {{nullptr, 3}, {"2", 2}, {"0", 2}, {"3", 3}, {"", 3}};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    unsetenv("PRINTF_EXPONENT_DIGITS");
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-
-    check_after(run(circle_calculator_main, input), circle_start, 1);
-
-    if (const std::string output = run(cuboid_prompt_main, input); output != cuboid_prompt) {
-        fail("cuboid-prompt wrote more or less than its heading and prompt", output);
+    if (size < 2) {
+        return 0;
     }
+    const std::size_t piece_size = data[0] == 0 ? std::numeric_limits<std::size_t>::max() : data[0];
+    const ExponentSetting& setting = exponent_settings[data[1] % std::size(exponent_settings)];
+    if (setting.value == nullptr) {
+        unsetenv("PRINTF_EXPONENT_DIGITS");
+    } else {
+        setenv("PRINTF_EXPONENT_DIGITS", setting.value, 1);
+    }
+    const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const Oracle oracle(text, setting.digits);
 
-    const std::string output = run(menu_calculator_main, input);
-    if (!std::string_view(output).starts_with(menu)) {
-        fail("the menu is missing", output);
-    }
-    const std::string_view after_menu = std::string_view(output).substr(menu.size());
-    const std::size_t choice = input.find_first_not_of(" \t\n\r\v\f");
-    const char letter = choice == std::string_view::npos ? '\0' : input[choice];
-    if (letter == 'a') {
-        check_after(after_menu, circle_start, 1);
-    } else if (letter == 'b') {
-        check_after(after_menu, cuboid_start, 2);
-    } else if (after_menu != wrong_choice) {
-        fail("a wrong choice did not get the wrong-choice line alone", output);
-    }
+    check("circle-calculator", circle_calculator_main, oracle.circle_calculator(), text, piece_size);
+    check("menu-calculator", menu_calculator_main, oracle.menu_calculator(), text, piece_size);
+    check("cuboid-prompt", cuboid_prompt_main, oracle.cuboid_prompt(), text, piece_size);
     return 0;
 }
