@@ -7,12 +7,35 @@
 
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
+#include "dialog/output.h"
 #include "text_source.h"
 
 namespace dialog {
 namespace {
 
 using test_support::TextSink;
+
+// Keeps each write apart, to show how the output leaves the buffer.
+class WriteRecorder final : public ByteSink {
+public:
+    void write_all(std::span<const char> bytes) override { writes.emplace_back(bytes.begin(), bytes.end()); }
+    std::vector<std::string> writes;
+};
+
+// Texts longer than the programs' own: one that does not fit beside what is buffered goes out
+// after it, one larger than the whole buffer (512 bytes) goes straight out, and nothing is lost.
+TEST(Output, TextsThatDoNotFitLeaveInOrder) {
+    WriteRecorder sink;
+    Output output(sink);
+    const std::string first(300, 'a');
+    const std::string second(300, 'b');
+    const std::string third(600, 'c');
+    for (const std::string* text : {&first, &second, &third}) {
+        output.write(*text);
+    }
+    output.flush();
+    EXPECT_EQ(sink.writes, (std::vector<std::string>{first, second, third}));
+}
 
 // Hands out one piece per read and records what had been written by then.
 class WatchingSource final : public ByteSource {
