@@ -14,7 +14,9 @@ constexpr std::size_t block_size = 128;
 template <CharacterClass members>
 constexpr unsigned char distance(unsigned char c) {
     switch (members) {
-        // A space is at distance 0; the mask is written as arithmetic, which compilers vectorise.
+        // \t, \n, \v, \f and \r are at distances 0 to 4 from \t, and a space is masked to 0; any other
+        // byte is further (one below \t wraps round to a large distance). The mask is written as
+        // arithmetic, which compilers vectorise.
         case CharacterClass::blank:
             return static_cast<unsigned char>(static_cast<unsigned char>(c - '\t') &
                                               static_cast<unsigned char>(-static_cast<int>(c != ' ')));

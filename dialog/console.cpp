@@ -14,13 +14,13 @@ namespace {
 // is zero-initialised apart from the reader, so that it takes no room in the program file.
 constinit StandardInputSource standard_input_source;
 constinit StandardOutputSink standard_output_sink;
-constinit std::array<char, Input::standard_buffer_size> standard_input_buffer{};
-constinit Input standard_input_reader(standard_input_source, standard_input_buffer);
-constinit Output standard_output_buffer(standard_output_sink);
+constinit std::array<char, Input::standard_buffer_size> standard_input_bytes{};
+constinit Input standard_input(standard_input_source, standard_input_bytes);
+constinit Output standard_output(standard_output_sink);
 
 // What the console operations use: the standard streams, or the streams of a ConsoleRedirect.
-constinit Input* current_input = &standard_input_reader;
-constinit Output* current_output = &standard_output_buffer;
+constinit Input* current_input = &standard_input;
+constinit Output* current_output = &standard_output;
 
 }  // namespace
 
@@ -51,12 +51,12 @@ std::int32_t read_whole() {
 
 void write_result(double value) {
     current_output->write("Vysledek je: ");
-    write_line(format_number_text(value).view());
+    write_line(format_number(value).view());
 }
 
 ConsoleRedirect::ConsoleRedirect(ByteSource& source, ByteSink& sink)
-    : input_(source, buffer_), output_(sink), previous_input_(current_input), previous_output_(current_output) {
-    current_input = &input_;
+    : input_(source), output_(sink), previous_input_(current_input), previous_output_(current_output) {
+    current_input = &*input_;
     current_output = &output_;
 }
 

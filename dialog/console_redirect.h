@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "dialog/byte_stream.h"
 #include "dialog/input.h"
 #include "dialog/output.h"
@@ -18,11 +16,10 @@ public:
     ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
     ~ConsoleRedirect();
 
-    [[nodiscard]] const Input& input() const { return input_; }
+    [[nodiscard]] const Input& input() const { return *input_; }
 
 private:
-    std::array<char, Input::standard_buffer_size> buffer_{};
-    Input input_;
+    BufferedInput<> input_;
     Output output_;
     Input* previous_input_;
     Output* previous_output_;

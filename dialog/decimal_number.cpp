@@ -15,10 +15,16 @@ namespace {
 // It is much smaller than the exponent limit, and its text is short.
 constexpr std::int64_t power_limit = 100'000;
 
-// The kept digits, a sticky digit for the dropped ones, and "e" with a power of at most
-// power_limit: the power takes a sign and six digits, the rest of the 24 characters are spare.
-constexpr std::size_t real_text_size = DecimalNumber::kept_digit_limit + 1 + 24;
-static_assert(real_text_size >= DecimalNumber::kept_digit_limit + 1 + 1 + 1 + 6);
+constexpr std::size_t decimal_digits(std::int64_t value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+// The kept digits, a sticky digit for the dropped ones, "e", and the power's sign and digits.
+constexpr std::size_t real_text_size = DecimalNumber::kept_digit_limit + 1 + 1 + 1 + decimal_digits(power_limit);
 
 // A sign and ten digits hold every 32-bit value.
 constexpr std::size_t whole_digit_limit = 10;

@@ -49,7 +49,8 @@ private:
     std::array<char, kept_digit_limit> digits_{};  // the first kept_ are the digits
     std::size_t kept_ = 0;
     bool dropped_nonzero_ = false;
-    std::int64_t scale_ = 0;  // the number is digits_ times ten to the power scale_ plus the exponent
+    // The number is digits_ times ten to the power scale_ + exponent_ (with the exponent's sign).
+    std::int64_t scale_ = 0;
     std::int64_t exponent_ = 0;
     bool exponent_negative_ = false;
     bool negative_ = false;

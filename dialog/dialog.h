@@ -21,8 +21,9 @@
 // - Running all of this in-process, for the tests and the fuzzer: console_redirect.h.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "dialog/number_format.h"
 
 namespace dialog {
 
@@ -39,9 +40,7 @@ char read_choice();
 float read_real();
 std::int32_t read_whole();
 
-// General notation with six significant digits and an exponent of at least three digits
-// (two when PRINTF_EXPONENT_DIGITS starts with 0, 1 or 2).
-std::string format_number(double value);
+// The number format: format_number, in number_format.h.
 
 // Writes "Vysledek je: ", the formatted value and a line end, then flushes.
 void write_result(double value);

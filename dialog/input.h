@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,7 +38,7 @@ public:
     [[nodiscard]] InputState state() const { return state_; }
 
     // The bytes taken from the source and not yet consumed by a read.
-    [[nodiscard]] std::string_view buffered() const { return unread(); }
+    [[nodiscard]] std::string_view unread() const { return {buffer_.data() + position_, filled_ - position_}; }
 
     static constexpr std::size_t standard_buffer_size = 65'536;
 
@@ -54,7 +55,6 @@ private:
     bool take(char expected);
     void finish_value(bool succeeded);
 
-    [[nodiscard]] std::string_view unread() const { return {buffer_.data() + position_, filled_ - position_}; }
     bool has_unread();
     bool refill();
 
@@ -65,6 +65,25 @@ private:
     bool source_ended_ = false;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
+};
+
+// A reader with a buffer of its own, for a reader made for a while: in-process runs and tests.
+template <std::size_t BufferSize = Input::standard_buffer_size>
+class BufferedInput {
+public:
+    explicit BufferedInput(ByteSource& source) : input_(source, buffer_) {}
+    BufferedInput(const BufferedInput&) = delete;
+    BufferedInput& operator=(const BufferedInput&) = delete;
+    ~BufferedInput() = default;
+
+    Input& operator*() { return input_; }
+    const Input& operator*() const { return input_; }
+    Input* operator->() { return &input_; }
+    const Input* operator->() const { return &input_; }
+
+private:
+    std::array<char, BufferSize> buffer_{};
+    Input input_;
 };
 
 }  // namespace dialog

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <string>
-
-#include "dialog/dialog.h"
 
 namespace dialog {
 namespace {
@@ -27,7 +24,7 @@ static_assert(NumberText::capacity >= 1 + 6 + 1 + 1 + 1 + 3);
 // choice of fixed notation for decimal exponents from -4 to 5 and of exponent notation otherwise;
 // dropping trailing zeros and a point with no digit after it; a minus sign for negative values,
 // negative zero included. It writes at least two exponent digits; here they are padded to the width.
-NumberText format_number_text(double value) {
+NumberText format_number(double value) {
     NumberText text;
     char* const begin = text.characters_.data();
     char* const end = std::to_chars(begin, begin + text.characters_.size(), value, std::chars_format::general, 6).ptr;
@@ -47,10 +44,6 @@ NumberText format_number_text(double value) {
         text.size_ += padding;
     }
     return text;
-}
-
-std::string format_number(double value) {
-    return std::string(format_number_text(value).view());
 }
 
 }  // namespace dialog

@@ -15,13 +15,14 @@ public:
     [[nodiscard]] std::string_view view() const { return {characters_.data(), size_}; }
 
 private:
-    friend NumberText format_number_text(double value);
+    friend NumberText format_number(double value);
 
     std::array<char, capacity> characters_{};
     std::size_t size_ = 0;
 };
 
-// What format_number returns, as a NumberText.
-NumberText format_number_text(double value);
+// General notation with six significant digits and an exponent of at least three digits (two when
+// PRINTF_EXPONENT_DIGITS starts with 0, 1 or 2).
+NumberText format_number(double value);
 
 }  // namespace dialog

@@ -8,7 +8,7 @@
 #include "program_runner.h"
 #include "runs.h"
 
-namespace testing_programs {
+namespace test_support {
 namespace {
 
 const std::string heading_and_prompt = lines("Vypocet obsahu kruhu\nDej mi polomer r: ");
@@ -223,4 +223,4 @@ TEST(CircleCalculator, WorksAtATerminal) {
 }
 
 }  // namespace
-}  // namespace testing_programs
+}  // namespace test_support

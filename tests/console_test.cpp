@@ -8,7 +8,7 @@
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
 #include "dialog/output.h"
-#include "text_source.h"
+#include "test_streams.h"
 
 namespace dialog {
 namespace {

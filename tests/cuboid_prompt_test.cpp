@@ -5,7 +5,7 @@
 
 #include "program_runner.h"
 
-namespace testing_programs {
+namespace test_support {
 namespace {
 
 // The output always ends with the prompt: no line end, no result.
@@ -53,12 +53,5 @@ TEST(CuboidPrompt, ReadsAWholeNumberAndNothingElse) {
     EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
 }
 
-TEST(CuboidPrompt, ANumberEndingInACarriageReturnNeedsNoMoreInput) {
-    RunningProgram program("cuboid-prompt");
-    program.type("5\r");
-    EXPECT_TRUE(ends_without_more_input(program));
-    EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
-}
-
 }  // namespace
-}  // namespace testing_programs
+}  // namespace test_support

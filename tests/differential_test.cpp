@@ -20,21 +20,15 @@
 #include "c_library_oracle.h"
 #include "exact_reference.h"
 #include "midpoints.h"
-#include "text_source.h"
+#include "reading.h"
+#include "test_seed.h"
 
 namespace dialog {
 namespace {
 
-std::uint64_t test_seed() {
-    static const std::uint64_t seed = []() -> std::uint64_t {
-        if (const char* setting = std::getenv("CALCULATOR_TEST_SEED")) {
-            return std::strtoull(setting, nullptr, 10);
-        }
-        std::random_device device;
-        return (std::uint64_t{device()} << 32) | device();
-    }();
-    return seed;
-}
+using test_support::RealRead;
+using test_support::read_real_from;
+using test_support::test_seed;
 
 class Differential : public ::testing::Test {
 protected:
@@ -60,7 +54,7 @@ protected:
     void check(double value) {
         ++checked;
         const std::string expected = printf_format(value);
-        const std::string formatted = format_number(value);
+        const std::string formatted(format_number(value).view());
         if (formatted != expected && ++mismatches <= 10) {
             ADD_FAILURE() << seed_note << ": " << std::hexfloat << value << " gave " << formatted << ", printf "
                           << expected;
@@ -149,21 +143,9 @@ TEST_F(FormatDifferential, CuboidProducts) {
 
 // --- The reader against strtof -------------------------------------------------------------------
 
-struct ReadResult {
-    float value;
-    InputState state;
-};
-
-ReadResult read_real_from(std::string_view text) {
-    test_support::TextSource source(text);
-    test_support::BufferedInput input(source);
-    const float value = input->read_real();
-    return {value, input->state()};
-}
-
 // What a read must give for a number whose correctly rounded value is `rounded`: that value, where one
 // beyond the range becomes the largest finite value and fails the input.
-ReadResult expected_read(float rounded, bool followed_by_more) {
+RealRead expected_read(float rounded, bool followed_by_more) {
     if (std::isinf(rounded)) {
         return {std::copysign(std::numeric_limits<float>::max(), rounded), InputState::failed};
     }
@@ -206,8 +188,8 @@ protected:
         ++checked;
         const std::string_view stops[] = {"", " ", "\n", ",5", "x"};
         const std::string_view stop = stops[below(std::size(stops))];
-        const ReadResult expected = expected_read(rounded, !stop.empty());
-        const ReadResult result = read_real_from(number + std::string(stop));
+        const RealRead expected = expected_read(rounded, !stop.empty());
+        const RealRead result = read_real_from(number + std::string(stop));
         if ((std::bit_cast<std::uint32_t>(result.value) != std::bit_cast<std::uint32_t>(expected.value) ||
              result.state != expected.state) &&
             ++mismatches <= 10) {

@@ -38,7 +38,8 @@
 #include "dialog/dialog.h"
 #include "dialog/input.h"
 #include "midpoints.h"
-#include "text_source.h"
+#include "reading.h"
+#include "test_seed.h"
 
 namespace {
 
@@ -100,18 +101,7 @@ std::uint64_t sweep(const std::vector<Range>& ranges, unsigned threads, const st
     return total;
 }
 
-struct Read {
-    float value;
-    dialog::InputState state;
-};
-
-Read read_real(std::string_view text) {
-    thread_local std::array<char, 4096> buffer;
-    test_support::TextSource source(text);
-    dialog::Input input(source, buffer);
-    const float value = input.read_real();
-    return {value, input.state()};
-}
+using test_support::read_real_from;
 
 std::string hex(float value) {
     std::array<char, 64> text{};
@@ -124,7 +114,7 @@ void check_format(Bits bits, Mismatches& mismatches) {
     if (std::isnan(value)) {
         return;
     }
-    const std::string formatted = dialog::format_number(value);
+    const std::string formatted(dialog::format_number(value).view());
     const std::string expected = test_support::printf_format(value);
     if (formatted != expected) {
         mismatches.report(hex(value) + " formatted " + formatted + ", printf " + expected);
@@ -142,7 +132,7 @@ void check_round_trip(Bits bits, Mismatches& mismatches) {
     const char* end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value).ptr;
     for (const std::string_view text : {std::string_view(nine_digits.data()),
                                         std::string_view(shortest.data(), static_cast<std::size_t>(end - shortest.data()))}) {
-        const Read read = read_real(text);
+        const test_support::RealRead read = read_real_from(text);
         if (std::bit_cast<Bits>(read.value) != bits || read.state != dialog::InputState::ended) {
             mismatches.report(hex(value) + ": \"" + std::string(text) + "\" read as " + hex(read.value) + ", state " +
                               ::testing::PrintToString(read.state));
@@ -178,21 +168,13 @@ void check_midpoint(Bits bits, Mismatches& mismatches) {
         {test_support::mantissa_just_below(mantissa) + std::string(40, '9') + exponent, lower, dialog::InputState::ended},
     };
     for (const auto& row : cases) {
-        const Read read = read_real(row.text);
+        const test_support::RealRead read = read_real_from(row.text);
         if (std::bit_cast<Bits>(read.value) != std::bit_cast<Bits>(row.value) || read.state != row.state) {
             mismatches.report(std::string(negative ? "below " : "above ") + hex(lower) + ": \"" + row.text +
                               "\" read as " + hex(read.value) + " " + ::testing::PrintToString(read.state) +
                               ", expected " + hex(row.value) + " " + ::testing::PrintToString(row.state));
         }
     }
-}
-
-std::uint64_t seed() {
-    if (const char* setting = std::getenv("CALCULATOR_TEST_SEED")) {
-        return std::strtoull(setting, nullptr, 10);
-    }
-    std::random_device device;
-    return (std::uint64_t{device()} << 32) | device();
 }
 
 std::vector<Range> random_windows(std::mt19937_64& random, int windows, std::uint64_t size) {
@@ -228,7 +210,7 @@ unsigned usable_cpus() {
 int main(int argc, char** argv) {
     unsetenv("PRINTF_EXPONENT_DIGITS");
     const bool slice = argc > 1 && std::string_view(argv[1]) == "--slice";
-    const std::uint64_t run_seed = seed();
+    const std::uint64_t run_seed = test_support::test_seed();
     std::mt19937_64 random(run_seed);
     // A slice is one test among many that ctest runs side by side: one thread is enough.
     const unsigned threads = slice ? 1 : usable_cpus();

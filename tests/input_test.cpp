@@ -8,12 +8,11 @@
 #include <limits>
 #include <string>
 
-#include "text_source.h"
+#include "reading.h"
 
 namespace dialog {
 namespace {
 
-using test_support::BufferedInput;
 using test_support::RunsSource;
 using test_support::TextSource;
 
@@ -23,7 +22,7 @@ constexpr std::int32_t smallest_whole = std::numeric_limits<std::int32_t>::min()
 
 // Each case is read with the whole text at hand, and arriving in pieces of every size up to its length,
 // so that the end of a piece, where the reader refills its buffer, falls at every place in the text and
-// every run is scanned both a word at a time and byte by byte.
+// every run is scanned both a block at a time and byte by byte.
 std::vector<std::size_t> piece_sizes(std::string_view input) {
     std::vector<std::size_t> sizes{std::numeric_limits<std::size_t>::max()};
     for (std::size_t size = 1; size <= input.size(); ++size) {
@@ -49,7 +48,7 @@ void check_read_of(const ReadCase<Value>& row, const std::string& text, Read rea
     for (const std::size_t piece_size : piece_sizes(text)) {
         SCOPED_TRACE(::testing::Message() << "input \"" << text << "\", pieces of " << piece_size);
         TextSource source(text, piece_size);
-        BufferedInput input(source);
+        BufferedInput<> input(source);
         const Value value = read(*input);
         if constexpr (std::is_floating_point_v<Value>) {
             // Bit patterns, so that -0 differs from 0.
@@ -59,7 +58,7 @@ void check_read_of(const ReadCase<Value>& row, const std::string& text, Read rea
             EXPECT_EQ(value, row.value);
         }
         EXPECT_EQ(input->state(), row.state);
-        EXPECT_EQ(std::string(input->buffered()) + std::string(source.rest()), row.unread);
+        EXPECT_EQ(std::string(input->unread()) + std::string(source.rest()), row.unread);
     }
 }
 
@@ -76,7 +75,7 @@ constexpr InputState failed = InputState::failed;
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-const ReadCase<float> real_cases[] = {
+const ReadCase<float> complete_numbers[] = {
     {"2", 2.0f, ended, ""},
     {"2\n", 2.0f, good, "\n"},
     {" \t\n\r\v\f2.5 x", 2.5f, good, " x"},
@@ -94,14 +93,19 @@ const ReadCase<float> real_cases[] = {
     {"1E-2x", 0.01f, good, "x"},
     {"1e+5+3", 1e5f, good, "+3"},
     {"1e0000000000000000000000000001", 10.0f, ended, ""},
-    {"16777217", 16777216.0f, ended, ""},  // a tie: rounds to the even neighbour
     {"16777219", 16777220.0f, ended, ""},
-    // Halfway above 1, then a non-zero digit far beyond the kept ones and more zeros: above the tie.
-    {"1.000000059604644775390625" + std::string(150, '0') + "1" + std::string(150, '0'), std::nextafter(1.0f, 2.0f),
-     ended, ""},
     {"1\0"s, 1.0f, good, "\0"sv},
     {"1\xe9", 1.0f, good, "\xe9"},
-    // Not a complete number: 0, and the collected characters are gone.
+};
+
+TEST(ReadReal, CollectsASignDigitsWithOnePointAndAnExponent) {
+    for (const auto& row : complete_numbers) {
+        check_read(row, [](Input& input) { return input.read_real(); });
+    }
+}
+
+// Not a complete number: 0, and the collected characters are gone.
+const ReadCase<float> incomplete_numbers[] = {
     {"abc", 0.0f, failed, "abc"},
     {"", 0.0f, failed, ""},
     {" \n\t ", 0.0f, failed, ""},
@@ -115,18 +119,51 @@ const ReadCase<float> real_cases[] = {
     {"inf", 0.0f, failed, "inf"},
     {"nan", 0.0f, failed, "nan"},
     {"--1", 0.0f, failed, "-1"},
-    // Beyond the single-precision range: the largest finite value with the input's sign.
+};
+
+TEST(ReadReal, GivesZeroAndFailsForAnIncompleteNumber) {
+    for (const auto& row : incomplete_numbers) {
+        check_read(row, [](Input& input) { return input.read_real(); });
+    }
+}
+
+// Beyond the single-precision range: the largest finite value with the input's sign.
+const ReadCase<float> beyond_the_range[] = {
     {"1e39", largest_float, failed, ""},
     {"-1e39 ", -largest_float, failed, " "},
     {"3.4028235e38", largest_float, ended, ""},   // below the midpoint to the next power of two
     {"3.4028236e38", largest_float, failed, ""},  // above it
     {"1e99999999999999999999999", largest_float, failed, ""},
-    // Too small: rounds to zero or a subnormal value like any other value, and succeeds.
+};
+
+TEST(ReadReal, GivesTheLargestValueAndFailsBeyondTheRange) {
+    for (const auto& row : beyond_the_range) {
+        check_read(row, [](Input& input) { return input.read_real(); });
+    }
+}
+
+// Too small: rounds to zero or a subnormal value like any other value, and succeeds.
+const ReadCase<float> too_small[] = {
     {"1e-50", 0.0f, ended, ""},
     {"-1e-50", -0.0f, ended, ""},
     {"1e-99999999999999999999999", 0.0f, ended, ""},
     {"7e-46", 0.0f, ended, ""},
     {"7.1e-46", std::numeric_limits<float>::denorm_min(), ended, ""},
+};
+
+TEST(ReadReal, RoundsTooSmallANumberToZeroOrASubnormalValue) {
+    for (const auto& row : too_small) {
+        check_read(row, [](Input& input) { return input.read_real(); });
+    }
+}
+
+// Exactly halfway between two neighbours: the one with the even significand. Anything above or below
+// the exact midpoint, however far out, decides.
+const ReadCase<float> ties_to_even[] = {
+    {"16777217", 16777216.0f, ended, ""},
+    // Halfway above 1, then a non-zero digit far beyond the kept ones and more zeros: above the tie.
+    {"1.000000059604644775390625" + std::string(150, '0') + "1" + std::string(150, '0'), std::nextafter(1.0f, 2.0f),
+     ended, ""},
     // Exactly halfway between 0 and the smallest subnormal: ties to even, which is 0.
     {"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-46",
      0.0f, ended, ""},
@@ -144,8 +181,8 @@ const ReadCase<float> real_cases[] = {
      std::nextafter(std::numeric_limits<float>::min(), 0.0f), ended, ""},
 };
 
-TEST(ReadReal, FollowsTheReadingRules) {
-    for (const auto& row : real_cases) {
+TEST(ReadReal, RoundsATieToTheEvenNeighbour) {
+    for (const auto& row : ties_to_even) {
         check_read(row, [](Input& input) { return input.read_real(); });
     }
 }
@@ -195,7 +232,7 @@ TEST(ReadWhole, FollowsTheReadingRules) {
 
 TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
     TextSource source("2 3\n4");
-    BufferedInput input(source);
+    BufferedInput<> input(source);
     EXPECT_EQ(input->read_real(), 2.0f);
     EXPECT_EQ(input->read_real(), 3.0f);
     EXPECT_EQ(input->state(), InputState::good);
@@ -205,19 +242,19 @@ TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
 
 TEST(ReadSequence, AfterAFailureReadsDoNothing) {
     TextSource source("2,5 3 x");
-    BufferedInput input(source);
+    BufferedInput<> input(source);
     EXPECT_EQ(input->read_real(), 2.0f);
     EXPECT_EQ(input->read_real(), 0.0f);  // meets the comma
     EXPECT_EQ(input->state(), InputState::failed);
     EXPECT_EQ(input->read_whole(), 0);
     EXPECT_EQ(input->read_choice(), '\0');
     EXPECT_EQ(input->state(), InputState::failed);
-    EXPECT_EQ(std::string(input->buffered()) + std::string(source.rest()), ",5 3 x");
+    EXPECT_EQ(std::string(input->unread()) + std::string(source.rest()), ",5 3 x");
 }
 
 TEST(ReadSequence, AfterTheEndReadsNeitherWaitNorTouchTheSource) {
     TextSource source("5");
-    BufferedInput input(source);
+    BufferedInput<> input(source);
     EXPECT_EQ(input->read_real(), 5.0f);
     EXPECT_EQ(input->state(), InputState::ended);
     EXPECT_EQ(input->read_real(), 0.0f);
@@ -228,7 +265,7 @@ TEST(ReadSequence, AfterTheEndReadsNeitherWaitNorTouchTheSource) {
 
 TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
     TextSource source("  ");
-    BufferedInput input(source);
+    BufferedInput<> input(source);
     EXPECT_EQ(input->read_choice(), '\0');
     EXPECT_EQ(input->read_real(), 0.0f);
     EXPECT_EQ(source.reads_after_end(), 0);
@@ -271,7 +308,7 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         RunsSource source(row.runs);
-        BufferedInput input(source);
+        BufferedInput<> input(source);
         EXPECT_EQ(input->read_real(), row.value);
         EXPECT_EQ(input->state(), row.state);
     }
@@ -280,13 +317,13 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
 TEST(ReadWhole, LongInputsStayInRange) {
     {
         RunsSource source({{repeated('1', 1000), 100'000}});
-        BufferedInput input(source);
+        BufferedInput<> input(source);
         EXPECT_EQ(input->read_whole(), largest_whole);
         EXPECT_EQ(input->state(), InputState::failed);
     }
     {
         RunsSource source({{"-"}, {repeated('0', 1000), 100'000}, {"7"}});
-        BufferedInput input(source);
+        BufferedInput<> input(source);
         EXPECT_EQ(input->read_whole(), -7);
         EXPECT_EQ(input->state(), InputState::ended);
     }

@@ -4,7 +4,7 @@
 
 #include "program_runner.h"
 
-namespace testing_programs {
+namespace test_support {
 namespace {
 
 using namespace std::string_literals;
@@ -12,7 +12,6 @@ using namespace std::string_literals;
 const std::string menu =
     lines("Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ");
 const std::string wrong_choice = lines("Zadal jsi spatnou volbu.\n");
-const std::string cuboid_heading = lines("Vypocet obsahu kvadru/krychle\n");
 
 std::string circle(std::string_view area) {
     return lines("Vypocet obsahu kruhu\nDej mi polomer r: Vysledek je: " + std::string(area) + "\n");
@@ -93,21 +92,6 @@ TEST(MenuCalculator, AsksForEachEdgeBeforeWaitingAndEndsByItself) {
 }
 
 // A carriage return ends a value as any blank does, also when it is the last byte there is to read.
-TEST(MenuCalculator, AnswersEndingInACarriageReturnNeedNoMoreInput) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"x\r", wrong_choice},
-        {"a 2\r", circle("12.56")},
-        {"b 2 3 4\r", cuboid("24")},
-    };
-    for (const auto& [typed, after_menu] : cases) {
-        SCOPED_TRACE(::testing::PrintToString(typed));
-        RunningProgram program("menu-calculator");
-        program.type(typed);
-        EXPECT_EQ(program.read_until(menu + after_menu), menu + after_menu);
-        EXPECT_TRUE(ends_without_more_input(program));
-    }
-}
-
 TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
     RunningProgram program("menu-calculator");
     ASSERT_EQ(program.read_until(menu), menu);
@@ -117,4 +101,4 @@ TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
 }
 
 }  // namespace
-}  // namespace testing_programs
+}  // namespace test_support

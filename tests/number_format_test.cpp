@@ -81,7 +81,7 @@ const FormatCase format_cases[] = {
 TEST(FormatNumber, WritesSixSignificantDigitsAndThreeExponentDigits) {
     const ExponentDigitsSetting unset(nullptr);
     for (const auto& row : format_cases) {
-        EXPECT_EQ(format_number(row.value), row.text) << "for " << row.value;
+        EXPECT_EQ(format_number(row.value).view(), row.text) << "for " << row.value;
     }
 }
 
@@ -98,17 +98,17 @@ const SettingCase setting_cases[] = {
 TEST(FormatNumber, ExponentDigitsFollowTheEnvironment) {
     for (const auto& row : setting_cases) {
         const ExponentDigitsSetting setting(row.setting);
-        EXPECT_EQ(format_number(3.14e6), row.million) << "PRINTF_EXPONENT_DIGITS=\"" << row.setting << "\"";
-        EXPECT_EQ(format_number(-1e-100), "-1e-100");
-        EXPECT_EQ(format_number(12.56), "12.56");
+        EXPECT_EQ(format_number(3.14e6).view(), row.million) << "PRINTF_EXPONENT_DIGITS=\"" << row.setting << "\"";
+        EXPECT_EQ(format_number(-1e-100).view(), "-1e-100");
+        EXPECT_EQ(format_number(12.56).view(), "12.56");
     }
 }
 
 TEST(FormatNumber, LooksTheSettingUpAtEveryCall) {
     const ExponentDigitsSetting two("2");
-    EXPECT_EQ(format_number(1e9), "1e+09");
+    EXPECT_EQ(format_number(1e9).view(), "1e+09");
     setenv("PRINTF_EXPONENT_DIGITS", "3", 1);
-    EXPECT_EQ(format_number(1e9), "1e+009");
+    EXPECT_EQ(format_number(1e9).view(), "1e+009");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_programs {
+namespace test_support {
 namespace {
 
 // The programs run from the build by default; a launcher (an emulator, with its arguments) and a file
@@ -453,4 +453,4 @@ std::string lines(std::string_view text) {
     return result;
 }
 
-}  // namespace testing_programs
+}  // namespace test_support

@@ -1,5 +1,19 @@
 #pragma once
 
+// Starts a real program with its standard streams connected as a test asks, feeds it, and collects
+// its output and how it ended.
+//
+// What it reads from the environment of the test run:
+// - CALCULATOR_PROGRAM_DIRECTORY: the folder of the programs (default: the build's, PROGRAM_DIRECTORY);
+// - CALCULATOR_PROGRAM_SUFFIX: appended to each program's name (".exe" for the Windows programs);
+// - CALCULATOR_LAUNCHER: a command that runs each program (qemu, Wine), words split at blanks;
+// - CALCULATOR_LAUNCHER_ENVIRONMENT: names of variables passed on to the program beside the test's own;
+// - CALCULATOR_LINE_ENDS: "crlf" when the programs write CR LF line ends (Windows), otherwise "lf".
+// The compile definitions it is built with:
+// - PROGRAM_DIRECTORY: the build's folder of the programs;
+// - PROGRAMS_STATIC: whether the programs are linked statically;
+// - PROGRAMS_SANITIZED: whether they are built with the sanitizers.
+
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -10,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testing_programs {
+namespace test_support {
 
 using namespace std::chrono_literals;
 
@@ -104,4 +118,4 @@ ProgramRun run(std::string_view name, std::string_view input, const Setup& setup
 // write them on this platform.
 std::string lines(std::string_view text);
 
-}  // namespace testing_programs
+}  // namespace test_support

@@ -21,7 +21,7 @@
 #include "dialog/console_redirect.h"
 #include "dialog/input.h"
 #include "exact_reference.h"
-#include "text_source.h"
+#include "test_streams.h"
 
 int circle_calculator_main();
 int menu_calculator_main();
@@ -246,7 +246,7 @@ void check(const char* program, int (*entry)(), const Expected& expected, std::s
         fail(program, "the input state differs", state_name(console.input().state()),
              state_name(expected.input.state()));
     }
-    const std::size_t consumed = text.size() - source.rest().size() - console.input().buffered().size();
+    const std::size_t consumed = text.size() - source.rest().size() - console.input().unread().size();
     if (consumed != expected.input.consumed()) {
         fail(program, "a read consumed more or less than its value and the blanks before it",
              std::to_string(consumed) + " bytes", std::to_string(expected.input.consumed()) + " bytes");

@@ -1,30 +1,19 @@
 #pragma once
 
+// Byte streams for running the console in-process: sources that hand out a text or a long run of
+// texts as a pipe may, and a sink that keeps what is written.
+
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialog/byte_stream.h"
-#include "dialog/input.h"
 #include "runs.h"
-
-namespace dialog {
-
-// Lets GoogleTest print an input state by its name.
-inline void PrintTo(InputState state, std::ostream* out) {
-    switch (state) {
-        case InputState::good: *out << "good"; return;
-        case InputState::ended: *out << "ended"; return;
-        case InputState::failed: *out << "failed"; return;
-    }
-    *out << "InputState(" << static_cast<int>(state) << ")";
-}
-
-}  // namespace dialog
 
 namespace test_support {
 
@@ -80,19 +69,6 @@ class TextSink final : public dialog::ByteSink {
 public:
     void write_all(std::span<const char> bytes) override { text.append(bytes.begin(), bytes.end()); }
     std::string text;
-};
-
-// A reader with a buffer of its own.
-class BufferedInput {
-public:
-    explicit BufferedInput(dialog::ByteSource& source) : buffer_(dialog::Input::standard_buffer_size), input_(source, buffer_) {}
-
-    dialog::Input& operator*() { return input_; }
-    dialog::Input* operator->() { return &input_; }
-
-private:
-    std::vector<char> buffer_;
-    dialog::Input input_;
 };
 
 }  // namespace test_support
