@@ -35,9 +35,13 @@ std::int64_t signed_size(std::string_view text) {
 
 }  // namespace
 
-// Leading zeros do not change the value and are not kept.
+// Leading zeros do not change the value and are not kept. (The views are shortened with
+// remove_prefix, which cannot throw: substr would bring the C++ library's exceptions into the programs.)
 std::string_view DecimalNumber::without_leading_zeros(std::string_view digits) const {
-    return kept_ > 0 ? digits : digits.substr(run_length(CharacterClass::zero, digits));
+    if (kept_ == 0) {
+        digits.remove_prefix(run_length(CharacterClass::zero, digits));
+    }
+    return digits;
 }
 
 // Keeps digits up to the limit and drops the rest, noting whether one of them was not zero;
@@ -46,7 +50,8 @@ std::size_t DecimalNumber::keep_digits(std::string_view digits) {
     const std::size_t kept = std::min(digits.size(), kept_digit_limit - kept_);
     std::copy_n(digits.begin(), kept, digits_.begin() + static_cast<std::ptrdiff_t>(kept_));
     kept_ += kept;
-    const std::string_view dropped = digits.substr(kept);
+    std::string_view dropped = digits;
+    dropped.remove_prefix(kept);
     dropped_nonzero_ = dropped_nonzero_ || run_length(CharacterClass::zero, dropped) < dropped.size();
     return kept;
 }
@@ -65,7 +70,7 @@ void DecimalNumber::add_fraction_digits(std::string_view digits) {
 
 void DecimalNumber::add_exponent_digits(std::string_view digits) {
     if (exponent_ == 0) {
-        digits = digits.substr(run_length(CharacterClass::zero, digits));
+        digits.remove_prefix(run_length(CharacterClass::zero, digits));
     }
     for (const char digit : digits) {
         if (exponent_ == exponent_limit) {
