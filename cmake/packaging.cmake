@@ -5,14 +5,20 @@ set(CALCULATOR_PACKAGE_MAINTAINER "Calculators developers <calculators@localhost
     CACHE STRING "The maintainer named in the .deb: a name and a mail address")
 
 if(WIN32)
-  # README and LICENSE as text files with CR LF line ends, beside bin/.
-  foreach(document README.md:README.txt LICENSE:LICENSE.txt)
-    string(REPLACE ":" ";" names ${document})
-    list(GET names 0 source)
-    list(GET names 1 target)
-    file(READ ${PROJECT_SOURCE_DIR}/${source} text)
+  # The Windows users' READMEs, in English and in Czech, and the licence, beside bin/: text files with
+  # CR LF line ends, as Notepad shows them. The Czech one is UTF-8 and begins with a byte order mark,
+  # by which every Notepad, old ones too, knows it as UTF-8 rather than the local code page.
+  string(ASCII 239 187 191 byte_order_mark)
+  foreach(document windows/README.txt:README.txt: windows/CTIMNE.txt:CTIMNE.txt:${byte_order_mark}
+                   LICENSE:LICENSE.txt:)
+    string(REPLACE ":" ";" parts "${document}")
+    list(GET parts 0 source)
+    list(GET parts 1 target)
+    list(GET parts 2 start)
+    configure_file(${PROJECT_SOURCE_DIR}/${source} ${CMAKE_BINARY_DIR}/documents/${target}.lf @ONLY)
+    file(READ ${CMAKE_BINARY_DIR}/documents/${target}.lf text)
     string(REPLACE "\n" "\r\n" text "${text}")
-    file(WRITE ${CMAKE_BINARY_DIR}/documents/${target} "${text}")
+    file(WRITE ${CMAKE_BINARY_DIR}/documents/${target} "${start}${text}")
     install(FILES ${CMAKE_BINARY_DIR}/documents/${target} DESTINATION . COMPONENT documents)
   endforeach()
   set(CPACK_GENERATOR ZIP)
@@ -30,7 +36,7 @@ else()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/debian-copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
   # The entries are the upstream releases, signed by their authors. They have no mail address of their
   # own: this one is in the .invalid domain, which by definition reaches nobody.
-  set(upstream_signature "The calculators authors <authors@calculators.invalid>")
+  set(upstream_signature "${CALCULATOR_AUTHORS} <authors@calculators.invalid>")
   find_program(GZIP_PROGRAM gzip REQUIRED)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
@@ -55,7 +61,7 @@ else()
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "The calculators authors")
+set(CPACK_PACKAGE_VENDOR "${CALCULATOR_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${CALCULATOR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
