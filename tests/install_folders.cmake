@@ -1,6 +1,6 @@
 # Configures, builds and installs the programs twice into a DESTDIR of their own: once into the GNU
-# install folders as they come, once with them moved (relative folders and an absolute one), and checks that every file lands where its folder
-# says and nowhere else.
+# install folders as they come, once with them moved (relative folders and an absolute one), and
+# checks that every file lands where its folder says and nowhere else.
 #   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -P install_folders.cmake
 function(install_into name)  # then the options that configure the folders
   set(build ${WORK}/${name}-build)
@@ -16,8 +16,16 @@ function(install_into name)  # then the options that configure the folders
   set(${name}_files ${files} PARENT_SCOPE)
 endfunction()
 
-function(expect_files name)  # then the files expected
-  set(expected ${ARGN})
+# The programs in bindir, each manual page in English in mandir/man1 and in Czech in mandir/cs/man1,
+# the documents in docdir, and nothing else: folders as seen from the root of the DESTDIR.
+function(expect_install name bindir mandir docdir)
+  set(expected)
+  foreach(program IN ITEMS circle-calculator cuboid-prompt menu-calculator)
+    list(APPEND expected ${bindir}/${program} ${mandir}/man1/${program}.1.gz ${mandir}/cs/man1/${program}.1.gz)
+  endforeach()
+  foreach(document IN ITEMS README.md LICENSE CHANGELOG.md)
+    list(APPEND expected ${docdir}/${document})
+  endforeach()
   list(SORT expected)
   list(SORT ${name}_files)
   if(NOT ${name}_files STREQUAL expected)
@@ -27,29 +35,9 @@ function(expect_files name)  # then the files expected
   endif()
 endfunction()
 
-set(programs circle-calculator cuboid-prompt menu-calculator)
-set(pages ${programs})
-list(TRANSFORM pages APPEND .1.gz)
-# Each page in English and in Czech: the first three of a list of six are English.
-set(documents README.md LICENSE CHANGELOG.md)
-
 install_into(default)
-set(files ${programs})
-list(TRANSFORM files PREPEND usr/local/bin/)
-set(page_files ${pages} ${pages})
-list(TRANSFORM page_files PREPEND usr/local/share/man/man1/ AT 0 1 2)
-list(TRANSFORM page_files PREPEND usr/local/share/man/cs/man1/ AT 3 4 5)
-set(document_files ${documents})
-list(TRANSFORM document_files PREPEND usr/local/share/doc/calculators/)
-expect_files(default ${files} ${page_files} ${document_files})
+expect_install(default usr/local/bin usr/local/share/man usr/local/share/doc/calculators)
 
 install_into(moved -DCMAKE_INSTALL_PREFIX=/opt/calculators -DCMAKE_INSTALL_BINDIR=programs
              -DCMAKE_INSTALL_DATAROOTDIR=data -DCMAKE_INSTALL_MANDIR=/srv/manual -DCMAKE_INSTALL_DOCDIR=notes)
-set(files ${programs})
-list(TRANSFORM files PREPEND opt/calculators/programs/)
-set(page_files ${pages} ${pages})
-list(TRANSFORM page_files PREPEND srv/manual/man1/ AT 0 1 2)
-list(TRANSFORM page_files PREPEND srv/manual/cs/man1/ AT 3 4 5)
-set(document_files ${documents})
-list(TRANSFORM document_files PREPEND opt/calculators/notes/)
-expect_files(moved ${files} ${page_files} ${document_files})
+expect_install(moved opt/calculators/programs srv/manual opt/calculators/notes)
