@@ -112,19 +112,18 @@ void type_2_later(RunningProgram& program) {
     program.close_input();
 }
 
-// A write that finds the pipe full must wait until it is drained, and lose nothing.
-void drain_later(RunningProgram& program) {
+void type_2_and_end(RunningProgram& program) {
     program.type("2\n");
     program.close_input();
+}
+
+// A write that finds the pipe full must wait until it is drained, and lose nothing.
+void drain_later(RunningProgram& program) {
+    type_2_and_end(program);
     std::this_thread::sleep_for(waiting_time);
 }
 
 void type_nothing(RunningProgram& /*program*/) {}
-
-void close_input(RunningProgram& program) {
-    program.type("2\n");
-    program.close_input();
-}
 
 const HandedOver handed_over[] = {
     {"a non-blocking input, empty for a while", {.input = InputFrom::non_blocking_pipe}, type_2_later,
@@ -136,7 +135,7 @@ const HandedOver handed_over[] = {
     {"a non-blocking input that cannot be waited on",
      {.input = InputFrom::non_blocking_pipe, .limit = Limit::no_descriptors}, type_nothing,
      heading_and_prompt + result_line("0")},
-    {"an output file at its size limit", {.output = OutputTo::file, .limit = Limit::no_file_size}, close_input,
+    {"an output file at its size limit", {.output = OutputTo::file, .limit = Limit::no_file_size}, type_2_and_end,
      ""},
 };
 

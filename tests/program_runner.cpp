@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
