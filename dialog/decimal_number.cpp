@@ -6,12 +6,13 @@
 #include <system_error>
 
 #include "dialog/character_runs.h"
+#include "fast_float/fast_float.h"
 
 namespace dialog {
 namespace {
 
 // With at most kept_digit_limit + 1 digits, a power of ten beyond this bound overflows or underflows
-// the single-precision range all the same, so the text given to std::from_chars clamps its power here.
+// the single-precision range all the same, so the text given to the parser clamps its power here.
 // It is much smaller than the exponent limit, and its text is short.
 constexpr std::int64_t power_limit = 100'000;
 
@@ -92,19 +93,17 @@ DecimalNumber::Real DecimalNumber::to_real() const {
         *end++ = '1';
         --power;
     }
-    const std::int64_t digit_count = end - text.data();
     power = std::clamp(power, -power_limit, power_limit);
     if (power != 0) {
         *end++ = 'e';
         end = std::to_chars(end, text.data() + text.size(), power).ptr;
     }
 
+    // fast_float rounds correctly, gives infinity for a number too large and zero for one too small.
     float magnitude = 0.0f;
-    if (std::from_chars(text.data(), end, magnitude).ec == std::errc::result_out_of_range) {
-        // Too large: the largest finite value, and the read fails. Too small: zero, like any other
-        // value that rounds to it.
-        const bool too_large = digit_count + power > 0;
-        return {sign * (too_large ? std::numeric_limits<float>::max() : 0.0f), too_large};
+    fast_float::from_chars(text.data(), end, magnitude);
+    if (magnitude == std::numeric_limits<float>::infinity()) {
+        return {sign * std::numeric_limits<float>::max(), true};
     }
     return {sign * magnitude, false};
 }

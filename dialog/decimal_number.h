@@ -9,7 +9,8 @@ namespace dialog {
 
 // A decimal number of any length held in bounded memory: its leading significant digits, whether a
 // non-zero digit after them was dropped, and the power of ten that scales them. The conversions hand
-// std::from_chars a short text that rounds exactly as the whole number would.
+// a parser (fast_float for reals, std::from_chars for whole numbers) a short text that rounds exactly
+// as the whole number would.
 //
 // The digits arrive in runs, as the reader finds them; a run may be split anywhere.
 class DecimalNumber {

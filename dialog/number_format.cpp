@@ -1,8 +1,9 @@
 #include "dialog/number_format.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace dialog {
 namespace {
@@ -14,35 +15,37 @@ std::size_t exponent_width() {
     return two_digits ? 2 : 3;
 }
 
-// The longest text: a sign, six digits, a point, e, the exponent's sign and three digits.
-static_assert(NumberText::capacity >= 1 + 6 + 1 + 1 + 1 + 3);
+// The longest text: a sign, six digits, a point, e, the exponent's sign and three digits, and the
+// terminating NUL that snprintf writes.
+static_assert(NumberText::capacity >= 1 + 6 + 1 + 1 + 1 + 3 + 1);
 
 }  // namespace
 
-// std::to_chars in the general notation with six significant digits gives all of the format but the
-// exponent's width: inf and -inf; rounding of the exact binary value to six digits, ties to even; the
-// choice of fixed notation for decimal exponents from -4 to 5 and of exponent notation otherwise;
-// dropping trailing zeros and a point with no digit after it; a minus sign for negative values,
-// negative zero included. It writes at least two exponent digits; here they are padded to the width.
+// The C library's %.6g gives all of the format but the exponent's width: inf and -inf; rounding of
+// the exact binary value to six digits, ties to even; fixed notation for decimal exponents from -4 to
+// 5 and exponent notation otherwise; no trailing zeros, and no point with no digit after it; a minus
+// sign for negative values, negative zero included. The programs never set a locale, so the point is
+// a point. Its exponent has at least two digits (three in some C libraries): here the exponent is
+// written again with the width asked for.
 NumberText format_number(double value) {
     NumberText text;
     char* const begin = text.characters_.data();
-    char* const end = std::to_chars(begin, begin + text.characters_.size(), value, std::chars_format::general, 6).ptr;
-    text.size_ = static_cast<std::size_t>(end - begin);
-    const std::string_view written(begin, text.size_);
-    const std::size_t mark = written.find('e');
+    const int written = std::snprintf(begin, NumberText::capacity, "%.6g", value);
+    text.size_ = static_cast<std::size_t>(std::clamp(written, 0, static_cast<int>(NumberText::capacity) - 1));
+    const std::string_view number(begin, text.size_);
+    const std::size_t mark = number.find('e');
     if (mark == std::string_view::npos) {
         return text;
     }
-    const std::size_t exponent_start = mark + 2;  // after the e and the exponent's sign
-    const std::size_t exponent_digits = text.size_ - exponent_start;
-    const std::size_t width = exponent_width();
-    if (exponent_digits < width) {
-        const std::size_t padding = width - exponent_digits;
-        std::copy_backward(begin + exponent_start, end, end + padding);
-        std::fill_n(begin + exponent_start, padding, '0');
-        text.size_ += padding;
-    }
+    char* const exponent = begin + mark + 2;  // after the e and the exponent's sign
+    char* const end = begin + text.size_;
+    const char* const significant = std::find_if(exponent, end - 1, [](char digit) { return digit != '0'; });
+    const auto significant_digits = static_cast<std::size_t>(end - significant);
+    const std::size_t digits = std::max(significant_digits, exponent_width());
+    const std::size_t padding = digits - significant_digits;
+    std::memmove(exponent + padding, significant, significant_digits);
+    std::fill_n(exponent, padding, '0');
+    text.size_ = static_cast<std::size_t>(exponent + digits - begin);
     return text;
 }
 

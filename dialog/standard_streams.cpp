@@ -51,8 +51,10 @@ void prepare_input() {}
 // A reader that has gone away, or an output file that has reached its size limit, must not end the
 // program: the failed write is ignored like any other.
 void prepare_output() {
-    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    static_cast<void>(sigaction(SIGPIPE, &ignore, nullptr));
+    static_cast<void>(sigaction(SIGXFSZ, &ignore, nullptr));
 }
 
 // A descriptor that the parent left non-blocking reports that it is not ready, which is neither an

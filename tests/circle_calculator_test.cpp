@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <iostream>
 #include <string>
@@ -173,6 +174,24 @@ TEST(CircleCalculator, WritesTwoExponentDigitsWhenTheEnvironmentAsks) {
         SCOPED_TRACE(variable);
         const ProgramRun result = run("circle-calculator", "1000\n", {.environment = {variable}});
         EXPECT_EQ(result.output, heading_and_prompt + result_line(area));
+    }
+}
+
+// The programs never set a locale: one that writes numbers with a decimal comma changes neither what
+// they read nor what they write.
+TEST(CircleCalculator, ReadsAndWritesAPointUnderACommaLocale) {
+    const char* const comma_locale = "cs_CZ.UTF-8";
+    locale_t installed = newlocale(LC_ALL_MASK, comma_locale, nullptr);
+    if (installed == nullptr) {
+        GTEST_SKIP() << comma_locale << " is not installed here (Debian: localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8)";
+    }
+    freelocale(installed);
+    const std::vector<std::string> environment = {"LC_ALL=cs_CZ.UTF-8", "LC_NUMERIC=cs_CZ.UTF-8", "LANG=cs_CZ.UTF-8"};
+    const RadiusCase rows[] = {{"2.5\n", "19.625"}, {"1000\n", "3.14e+006"}, {"2,5\n", "12.56"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
+        const ProgramRun result = run("circle-calculator", row.typed, {.environment = environment});
+        EXPECT_EQ(result.output, heading_and_prompt + result_line(row.area));
     }
 }
 
