@@ -1,11 +1,13 @@
 // The conversion floor: what any program pays that writes the menu-calculator lines for the input
-// "a", "2" and uses the standard conversions. It writes each line and prompt as the programs flush
-// them, reads once, and calls std::from_chars, std::getenv and std::to_chars once each.
+// "a", "2" with the conversions the programs use. It writes each line and prompt as the programs
+// flush them, reads once, and calls fast_float::from_chars, std::getenv and std::snprintf once each.
 #include <unistd.h>
 
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "fast_float/fast_float.h"
 
 namespace {
 
@@ -28,12 +30,12 @@ int main() {
     put("Dej mi polomer r: ");
     float r = 0.0f;
     if (count > 2) {
-        std::from_chars(input + 2, input + count, r);
+        fast_float::from_chars(input + 2, input + count, r);
     }
     const char* setting = std::getenv("PRINTF_EXPONENT_DIGITS");
-    char text[32] = "Vysledek je: ";
-    char* end = std::to_chars(text + 13, text + sizeof text - 1, 3.14 * r * r, std::chars_format::general, 6).ptr;
-    *end++ = setting != nullptr && setting[0] == '9' ? '\r' : '\n';
-    put({text, static_cast<std::size_t>(end - text)});
+    char text[32];
+    const int size = std::snprintf(text, sizeof text, "Vysledek je: %.6g%c", 3.14 * r * r,
+                                   setting != nullptr && setting[0] == '9' ? '\r' : '\n');
+    put({text, static_cast<std::size_t>(size)});
     return 0;
 }

@@ -106,25 +106,12 @@ char Input::take_sign() {
     return take('+') ? '+' : '\0';
 }
 
-bool Input::take(char expected) {
-    if (!has_unread() || buffer_[position_] != expected) {
-        return false;
-    }
-    ++position_;
-    return true;
-}
-
 void Input::finish_value(bool succeeded) {
     if (!succeeded) {
         state_ = InputState::failed;
     } else if (position_ == filled_ && source_ended_) {
         state_ = InputState::ended;
     }
-}
-
-// Whether a byte is there to look at, reading more when the buffer is used up.
-bool Input::has_unread() {
-    return position_ < filled_ || refill();
 }
 
 // Once the source has ended it is never asked again, so a read after the end does not wait.

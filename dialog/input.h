@@ -52,10 +52,17 @@ private:
     template <typename UsePiece>
     bool take_run(CharacterClass members, UsePiece use);
     char take_sign();
-    bool take(char expected);
+    bool take(char expected) {
+        if (!has_unread() || buffer_[position_] != expected) {
+            return false;
+        }
+        ++position_;
+        return true;
+    }
     void finish_value(bool succeeded);
 
-    bool has_unread();
+    // Whether a byte is there to look at, reading more when the buffer is used up.
+    bool has_unread() { return position_ < filled_ || refill(); }
     bool refill();
 
     ByteSource& source_;

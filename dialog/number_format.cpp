@@ -30,6 +30,7 @@ static_assert(NumberText::capacity >= 1 + 6 + 1 + 1 + 1 + 3 + 1);
 NumberText format_number(double value) {
     NumberText text;
     char* const begin = text.characters_.data();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the C library's formatter, with a constant format
     const int written = std::snprintf(begin, NumberText::capacity, "%.6g", value);
     text.size_ = static_cast<std::size_t>(std::clamp(written, 0, static_cast<int>(NumberText::capacity) - 1));
     const std::string_view number(begin, text.size_);

@@ -59,7 +59,8 @@ void prepare_output() {
 
 // A descriptor that the parent left non-blocking reports that it is not ready, which is neither an
 // error nor the end: wait until it is ready. Returns whether to try again.
-bool wait_until_ready(int descriptor, bool for_reading) {
+// Out of line: its pollfd would otherwise put a stack guard on every read and write.
+[[gnu::noinline]] bool wait_until_ready(int descriptor, bool for_reading) {
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
         return false;
     }
