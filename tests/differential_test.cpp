@@ -1,6 +1,6 @@
-// The number format and the reader against the C library as an independent oracle: printf's %.6g
-// for formatting, strtof for short numbers, and a slow exact reference of this file's own for numbers
-// far too long for strtof. Seeded: set CALCULATOR_TEST_SEED to repeat a run; failures print the seed.
+// The number format and the reader against independent oracles: the C++ library's std::to_chars for
+// formatting, the C library's strtof for short numbers, and a slow exact reference of this file's own
+// for numbers far too long for strtof. Seeded: set CALCULATOR_TEST_SEED to repeat a run; failures print the seed.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 #include "dialog/dialog.h"
 #include "dialog/input.h"
-#include "c_library_oracle.h"
+#include "format_oracle.h"
 #include "exact_reference.h"
 #include "midpoints.h"
 #include "reading.h"
@@ -45,22 +45,22 @@ protected:
     const std::string seed_note = "CALCULATOR_TEST_SEED=" + std::to_string(test_seed());
 };
 
-// --- The number format against printf ------------------------------------------------------------
+// --- The number format against std::to_chars -----------------------------------------------------
 
-using test_support::printf_format;
+using test_support::reference_format;
 
 class FormatDifferential : public Differential {
 protected:
     void check(double value) {
         ++checked;
-        const std::string expected = printf_format(value);
+        const std::string expected = reference_format(value);
         const std::string formatted(format_number(value).view());
         if (formatted != expected && ++mismatches <= 10) {
-            ADD_FAILURE() << seed_note << ": " << std::hexfloat << value << " gave " << formatted << ", printf "
+            ADD_FAILURE() << seed_note << ": " << std::hexfloat << value << " gave " << formatted << ", std::to_chars "
                           << expected;
         }
     }
-    void TearDown() override { std::printf("%ld values compared with printf\n", checked); }
+    void TearDown() override { std::printf("%ld values compared with std::to_chars\n", checked); }
 
     long checked = 0;
     long mismatches = 0;

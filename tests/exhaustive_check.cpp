@@ -1,5 +1,5 @@
 // Both conversions over every single-precision value, spread over every CPU the check may use:
-// 1. format_number of every value that is not NaN, widened exactly, against printf's %.6g;
+// 1. format_number of every value that is not NaN, widened exactly, against std::to_chars with six significant digits;
 // 2. read_real of every finite value's %.9g text and of its shortest round-trip text, which must
 //    give back the same bits;
 // 3. every exact midpoint between two adjacent finite values, and the one half a unit above the
@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-#include "c_library_oracle.h"
+#include "format_oracle.h"
 #include "dialog/dialog.h"
 #include "dialog/input.h"
 #include "midpoints.h"
@@ -115,9 +115,9 @@ void check_format(Bits bits, Mismatches& mismatches) {
         return;
     }
     const std::string formatted(dialog::format_number(value).view());
-    const std::string expected = test_support::printf_format(value);
+    const std::string expected = test_support::reference_format(value);
     if (formatted != expected) {
-        mismatches.report(hex(value) + " formatted " + formatted + ", printf " + expected);
+        mismatches.report(hex(value) + " formatted " + formatted + ", std::to_chars " + expected);
     }
 }
 
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
         std::vector<Range> ranges;
         void (*check)(Bits, Mismatches&);
     } parts[] = {
-        {"format_number against printf %.6g, every value but NaN", sweep_of(16'384), check_format},
+        {"format_number against std::to_chars, every value but NaN", sweep_of(16'384), check_format},
         {"read_real of %.9g and of the shortest text, every finite value", sweep_of(8'192), check_round_trip},
         {"read_real at, above and below every midpoint", sweep_of(2'048), check_midpoint},
     };

@@ -1,7 +1,7 @@
 // Runs the three programs in-process on arbitrary input and compares everything they do with a model
 // of the reading rules written for this check alone: the whole output, byte for byte, the input state
 // each ends in, how much of the input it consumed, and that it never reads again after the end.
-// Numbers are rounded by the exact reference and formatted by printf, as in the differential tests.
+// Numbers are rounded by the exact reference and formatted by std::to_chars, as in the differential tests.
 //
 // The first byte sets the size of the pieces in which the input is delivered (0: as much as a read
 // asks for), the second the PRINTF_EXPONENT_DIGITS setting; the rest is the input.
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "c_library_oracle.h"
+#include "format_oracle.h"
 #include "dialog/console_redirect.h"
 #include "dialog/input.h"
 #include "exact_reference.h"
@@ -210,7 +210,7 @@ private:
     }
 
     std::string result(double value) const {
-        return "Vysledek je: " + test_support::printf_format(value, exponent_digits_) + "\n";
+        return "Vysledek je: " + test_support::reference_format(value, exponent_digits_) + "\n";
     }
 
     std::string_view text_;
