@@ -88,7 +88,7 @@ set(CPACK_CALCULATOR_AR ${CMAKE_AR})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the C and C++ runtimes, found by dpkg-shlibdeps
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the C library, found by dpkg-shlibdeps
 
 # The exact source is what git tracks: git archive (see the README). The source package leaves out
 # what .gitignore leaves out.

@@ -183,7 +183,8 @@ TEST(CircleCalculator, ReadsAndWritesAPointUnderACommaLocale) {
     const char* const comma_locale = "cs_CZ.UTF-8";
     locale_t installed = newlocale(LC_ALL_MASK, comma_locale, nullptr);
     if (installed == nullptr) {
-        GTEST_SKIP() << comma_locale << " is not installed here (Debian: localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8)";
+        GTEST_SKIP() << comma_locale << " cannot be loaded here: not installed (Debian: localedef -i cs_CZ -f UTF-8 "
+                        "cs_CZ.UTF-8), or the locale archive is of another CPU's byte order";
     }
     freelocale(installed);
     const std::vector<std::string> environment = {"LC_ALL=cs_CZ.UTF-8", "LC_NUMERIC=cs_CZ.UTF-8", "LANG=cs_CZ.UTF-8"};
