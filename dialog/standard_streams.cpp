@@ -58,14 +58,15 @@ void prepare_output() {
 }
 
 // A descriptor that the parent left non-blocking reports that it is not ready, which is neither an
-// error nor the end: wait until it is ready. Returns whether to try again.
+// error nor the end: wait until it is ready. Returns whether to try again: also when the wait is
+// interrupted, or fails for the moment (EAGAIN, which POSIX allows poll to report).
 // Out of line: its pollfd would otherwise put a stack guard on every read and write.
 [[gnu::noinline]] bool wait_until_ready(int descriptor, bool for_reading) {
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
         return false;
     }
     pollfd watched{descriptor, static_cast<short>(for_reading ? POLLIN : POLLOUT), 0};
-    return poll(&watched, 1, -1) >= 0 || errno == EINTR;
+    return poll(&watched, 1, -1) >= 0 || errno == EINTR || errno == EAGAIN;
 }
 #endif
 

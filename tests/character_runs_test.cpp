@@ -43,6 +43,30 @@ TEST(CharacterRuns, BlockScanAgreesWithByteScanForEveryByteAtEveryPlace) {
     }
 }
 
+// A run of a byte that is not a member stops where it starts, whether it fills whole blocks alone or
+// comes after a block of any one member: a block of control bytes is no block of blanks, nor a block
+// of bytes just below or above the digits in some arithmetic a block of digits.
+TEST(CharacterRuns, ARunOfANonMemberStopsWhereItStarts) {
+    const std::string_view all_members[] = {" \t\n\v\f\r", "0123456789", "0"};
+    for (std::size_t i = 0; i < std::size(classes); ++i) {
+        for (int c = 0; c < 256; ++c) {
+            const auto byte = static_cast<char>(c);
+            if (all_members[i].find(byte) != std::string_view::npos) {
+                continue;
+            }
+            for (const std::size_t length : std::initializer_list<std::size_t>{128, 129, 300}) {
+                EXPECT_EQ(run_length(classes[i], std::string(length, byte)), 0)
+                    << "class " << i << ", " << length << " bytes " << c;
+                for (const char member : all_members[i]) {
+                    EXPECT_EQ(run_length(classes[i], std::string(128, member) + std::string(length, byte)), 128)
+                        << "class " << i << ", 128 bytes " << static_cast<int>(member) << " then " << length
+                        << " bytes " << c;
+                }
+            }
+        }
+    }
+}
+
 TEST(CharacterRuns, BlockScanAgreesWithByteScanOnMixedText) {
     std::mt19937 random(12345);
     const std::string alphabet = " \t\n\r\v\f0000123456789x.\x80\xff";

@@ -113,6 +113,16 @@ void type_2_later(RunningProgram& program) {
     program.close_input();
 }
 
+// A writer that keeps the input open until the answer has come, as a co-process does: the answer must
+// come as soon as the radius is there.
+void type_2_and_wait_for_the_answer(RunningProgram& program) {
+    program.read_until(heading_and_prompt);
+    program.type("2\n");
+    const std::string answered = heading_and_prompt + result_line("12.56");
+    EXPECT_EQ(program.read_until(answered, 2s), answered) << "no answer within 2 s while the input stays open";
+    program.close_input();
+}
+
 void type_2_and_end(RunningProgram& program) {
     program.type("2\n");
     program.close_input();
@@ -129,6 +139,8 @@ void type_nothing(RunningProgram& /*program*/) {}
 const HandedOver handed_over[] = {
     {"a non-blocking input, empty for a while", {.input = InputFrom::non_blocking_pipe}, type_2_later,
      heading_and_prompt + result_line("12.56")},
+    {"a non-blocking input whose writer waits for the answer", {.input = InputFrom::non_blocking_pipe},
+     type_2_and_wait_for_the_answer, heading_and_prompt + result_line("12.56")},
     {"a non-blocking output pipe, full until it is drained", {.output = OutputTo::full_non_blocking_pipe},
      drain_later, heading_and_prompt + result_line("12.56")},
     // poll fails with EINVAL when it watches more descriptors than the limit allows: the input cannot

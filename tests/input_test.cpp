@@ -93,6 +93,10 @@ const ReadCase<float> complete_numbers[] = {
     {"1E-2x", 0.01f, good, "x"},
     {"1e+5+3", 1e5f, good, "+3"},
     {"1e0000000000000000000000000001", 10.0f, ended, ""},
+    // Zeros inside and at the end of an exponent, which a piece may begin with.
+    {"1e10", 1e10f, ended, ""},
+    {"1.5e-0010\n", 1.5e-10f, good, "\n"},
+    {"25e+00100", largest_float, failed, ""},
     {"16777219", 16777220.0f, ended, ""},
     {"1\0"s, 1.0f, good, "\0"sv},
     {"1\xe9", 1.0f, good, "\xe9"},

@@ -55,9 +55,13 @@ std::array<int, 2> make_pipe() {
 }
 
 // The programs see only the environment that a test gives them. A launcher may need some of the
-// caller's variables (Wine its prefix): CALCULATOR_LAUNCHER_ENVIRONMENT names them.
+// caller's variables (Wine its prefix): CALCULATOR_LAUNCHER_ENVIRONMENT names them. LeakSanitizer
+// cannot run under a tracer: it is turned off for a sanitised program run under strace.
 std::vector<std::string> program_environment(const Setup& setup) {
     std::vector<std::string> environment = setup.environment;
+    if (PROGRAMS_SANITIZED && !setup.strace.empty()) {
+        environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    }
     for (const std::string& name : words(setting("CALCULATOR_LAUNCHER_ENVIRONMENT", ""))) {
         if (const char* value = std::getenv(name.c_str())) {
             environment.push_back(name + "=" + value);
@@ -155,13 +159,18 @@ std::size_t fill(int descriptor) {
     return filled;
 }
 
-// The command line: the resource limit, the launcher, the program.
-std::vector<std::string> command(std::string_view name, Limit limit) {
+// The command line: the resource limit, strace, the launcher, the program.
+std::vector<std::string> command(std::string_view name, const Setup& setup) {
     std::vector<std::string> arguments;
-    switch (limit) {
+    switch (setup.limit) {
         case Limit::none: break;
         case Limit::no_descriptors: arguments = {"prlimit", "--nofile=0", "--"}; break;
         case Limit::no_file_size: arguments = {"prlimit", "--fsize=0", "--"}; break;
+    }
+    if (!setup.strace.empty()) {
+        arguments.emplace_back("strace");
+        arguments.insert(arguments.end(), setup.strace.begin(), setup.strace.end());
+        arguments.emplace_back("--");
     }
     for (std::string& word : words(launcher())) {
         arguments.push_back(std::move(word));
@@ -237,7 +246,7 @@ void connect_output(OutputTo to, ChildDescriptors& child, ParentEnds& ends) {
 RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     // Writes to a program that has already ended must fail, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> arguments = command(name, setup.limit);
+    std::vector<std::string> arguments = command(name, setup);
     std::vector<std::string> environment = program_environment(setup);
     const std::vector<char*> argv = pointers(arguments);
     const std::vector<char*> envp = pointers(environment);
@@ -434,6 +443,23 @@ bool terminals_available(std::string& reason) {
     close(controller);
     close(device);
     return true;
+}
+
+bool traced_programs(std::string& reason) {
+    if (!launcher().empty()) {
+        reason = "strace cannot see the system calls of a program run by " + launcher();
+        return false;
+    }
+    try {
+        const ProgramRun trial = run("cuboid-prompt", "5\n", {.strace = {"-qq", "-o", "/dev/null"}});
+        if (ended_normally(trial.ending) && !trial.output.empty()) {
+            return true;
+        }
+    } catch (const std::runtime_error&) {
+        // strace is not installed
+    }
+    reason = "strace cannot run a program here (Debian: strace; the machine must allow tracing)";
+    return false;
 }
 
 ProgramRun run(std::string_view name, std::string_view input, const Setup& setup) {

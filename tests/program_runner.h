@@ -57,6 +57,9 @@ struct Setup {
     Limit limit = Limit::none;
     // The program's whole environment, as NAME=value, besides what a launcher needs (see program_runner.cpp).
     std::vector<std::string> environment = {};
+    // When not empty, the program runs under strace with these arguments, which trace its system
+    // calls or make them fail (see traced_programs).
+    std::vector<std::string> strace = {};
 };
 
 // One of the calculator programs, started as set up, with the default disposition for every signal,
@@ -110,6 +113,10 @@ bool programs_start_without_descriptors();
 
 // Whether a pseudo-terminal can be opened here; some build chroots have none. If not, says why.
 bool terminals_available(std::string& reason);
+
+// Whether the programs can run under strace: Linux programs started without a launcher, on a
+// machine that has strace and lets it trace. If not, says why.
+bool traced_programs(std::string& reason);
 
 // Runs a program to its end on the given input.
 ProgramRun run(std::string_view name, std::string_view input, const Setup& setup = {});

@@ -1,0 +1,264 @@
+// The byte layer when its system calls fail or fall short, as strace makes them: read, write and poll
+// interrupted (EINTR), not ready for the moment (EAGAIN), failing (EIO and a hard error), and write
+// returning a short count, at the dialog's first call and at a later one. Each run is traced too, so
+// that a test can tell that the fault hit the call it meant and see the calls the program makes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace test_support {
+namespace {
+
+const std::string menu =
+    "Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ";
+const std::string circle_prompt = "Vypocet obsahu kruhu\nDej mi polomer r: ";
+const std::string area = "Vysledek je: 12.56\n";
+const std::string no_area = "Vysledek je: 0\n";
+const std::string wrong_choice = "Zadal jsi spatnou volbu.\n";
+const std::string whole_run = menu + circle_prompt + area;
+
+// A file for strace's log, removed at the end.
+class TraceFile {
+public:
+    TraceFile() {
+        const char* folder = std::getenv("TMPDIR");
+        path_ = std::string(folder != nullptr ? folder : "/tmp") + "/calculator-trace-XXXXXX";
+        const int descriptor = mkstemp(path_.data());
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+    }
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+    ~TraceFile() { unlink(path_.c_str()); }
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+    // The traced calls, one a line, with strace's alignment before the result taken out.
+    [[nodiscard]] std::vector<std::string> calls() const {
+        std::ifstream log(path_);
+        std::vector<std::string> result;
+        const std::regex alignment(R"(\s+= )");
+        for (std::string line; std::getline(log, line);) {
+            result.push_back(std::regex_replace(line, alignment, " = "));
+        }
+        return result;
+    }
+
+private:
+    std::string path_;
+};
+
+struct TracedRun {
+    ProgramRun run;
+    std::vector<std::string> calls;  // every read, write and poll, the C runtime's own included
+};
+
+// What is typed: the letter at once, and the radius once the program has asked for it (or, where the
+// output meant for that point does not come, once the program has ended), so that each is taken by a
+// read of its own.
+struct Typed {
+    std::string letter = "a\n";
+    std::string radius = "2\n";
+};
+
+// menu-calculator under strace with the given injections.
+TracedRun run_menu_calculator(const std::vector<std::string>& injections, const std::string& expected,
+                              const Typed& typed = {}) {
+    const TraceFile trace;
+    std::vector<std::string> arguments = {"-qq", "-o", trace.path(), "-e", "trace=read,write,poll"};
+    for (const std::string& injection : injections) {
+        arguments.insert(arguments.end(), {"-e", injection});
+    }
+    RunningProgram program("menu-calculator", {.strace = arguments});
+    program.type(typed.letter);
+    const std::size_t prompt_end = expected.find(circle_prompt);
+    program.read_until(prompt_end == std::string::npos ? expected : expected.substr(0, prompt_end + circle_prompt.size()));
+    program.type(typed.radius);
+    program.close_input();
+    ProgramRun run;
+    run.output = program.read_until(expected);
+    const auto ending = program.wait();
+    if (ending) {
+        run.ending = *ending;
+    }
+    return {run, trace.calls()};
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// The dialog's own calls: reads of standard input, writes of standard output, and waits for either.
+bool is_dialog_call(const std::string& line, const std::string& call) {
+    if (call == "read") {
+        return starts_with(line, "read(0,");
+    }
+    if (call == "write") {
+        return starts_with(line, "write(1,");
+    }
+    return starts_with(line, "poll([{fd=0,") || starts_with(line, "poll([{fd=1,");
+}
+
+// How many calls of the kind the C runtime makes before the dialog's first (a dynamically linked
+// program's loader reads its libraries; a sanitizer's runtime reads and polls more).
+int calls_before_the_dialogs(const std::vector<std::string>& calls, const std::string& call) {
+    int before = 0;
+    for (const std::string& line : calls) {
+        if (is_dialog_call(line, call)) {
+            break;
+        }
+        before += starts_with(line, call + "(") ? 1 : 0;
+    }
+    return before;
+}
+
+// The dialog's n-th call of the kind, counted from 1, or nothing.
+std::string dialog_call(const std::vector<std::string>& calls, const std::string& call, int ordinal) {
+    for (const std::string& line : calls) {
+        if (is_dialog_call(line, call) && --ordinal == 0) {
+            return line;
+        }
+    }
+    return "";
+}
+
+struct Fault {
+    std::string call;  // read, write or poll
+    int ordinal;       // the dialog's call of that kind, counted from 1
+    std::string injection;
+};
+
+struct FaultCase {
+    const char* what;
+    std::vector<Fault> faults;
+    std::string expected;
+    Typed typed = {};
+};
+
+// The writes of a whole run: the three menu lines, the prompt, the heading, the prompt and the result.
+const FaultCase fault_cases[] = {
+    {"the letter's read interrupted", {{"read", 1, "error=EINTR"}}, whole_run},
+    {"the radius's read interrupted", {{"read", 2, "error=EINTR"}}, whole_run},
+    {"the letter's read not ready", {{"read", 1, "error=EAGAIN"}}, whole_run},
+    {"the radius's read not ready", {{"read", 2, "error=EAGAIN"}}, whole_run},
+    {"the letter's read failing (EIO)", {{"read", 1, "error=EIO"}}, menu + wrong_choice},
+    {"the radius's read failing (EIO)", {{"read", 2, "error=EIO"}}, menu + circle_prompt + no_area},
+    // The radius arrives, and the read that would tell whether it goes on fails: it is complete.
+    {"the read after the radius failing (EIO)", {{"read", 3, "error=EIO"}},
+     menu + circle_prompt + "Vysledek je: 153.86\n", {"a", "7"}},
+    {"the letter's read failing hard (EBADF)", {{"read", 1, "error=EBADF"}}, menu + wrong_choice},
+    {"the radius's read failing hard (EINVAL)", {{"read", 2, "error=EINVAL"}}, menu + circle_prompt + no_area},
+
+    {"the wait for the letter interrupted", {{"read", 1, "error=EAGAIN"}, {"poll", 1, "error=EINTR"}}, whole_run},
+    {"the wait for the radius not possible for the moment (EAGAIN)",
+     {{"read", 2, "error=EAGAIN"}, {"poll", 1, "error=EAGAIN"}}, whole_run},
+    {"the wait for the letter failing (EIO)", {{"read", 1, "error=EAGAIN"}, {"poll", 1, "error=EIO"}},
+     menu + wrong_choice},
+    {"the wait for the radius failing hard (ENOMEM)", {{"read", 2, "error=EAGAIN"}, {"poll", 1, "error=ENOMEM"}},
+     menu + circle_prompt + no_area},
+
+    {"the first line's write interrupted", {{"write", 1, "error=EINTR"}}, whole_run},
+    {"the result's write interrupted", {{"write", 7, "error=EINTR"}}, whole_run},
+    {"the first line's write not ready", {{"write", 1, "error=EAGAIN"}}, whole_run},
+    {"the result's write not ready", {{"write", 7, "error=EAGAIN"}}, whole_run},
+    // A write that fails loses its line, and the dialog goes on.
+    {"the first line's write failing (EIO)", {{"write", 1, "error=EIO"}}, whole_run.substr(menu.find('\n') + 1)},
+    {"the result's write failing (EIO)", {{"write", 7, "error=EIO"}}, menu + circle_prompt},
+    {"the first line's write failing hard (ENOSPC)", {{"write", 1, "error=ENOSPC"}},
+     whole_run.substr(menu.find('\n') + 1)},
+    {"the result's write failing hard (EBADF)", {{"write", 7, "error=EBADF"}}, menu + circle_prompt},
+    // A short count, as the injection gives it, writes nothing: what the program writes next is the
+    // rest of the line, from the byte after the count.
+    {"the first line's write short (5 bytes)", {{"write", 1, "retval=5"}}, whole_run.substr(5)},
+    {"the result's write short (1 byte)", {{"write", 7, "retval=1"}}, menu + circle_prompt + area.substr(1)},
+
+    {"the wait to write the first line interrupted", {{"write", 1, "error=EAGAIN"}, {"poll", 1, "error=EINTR"}},
+     whole_run},
+    {"the wait to write the result failing hard (ENOMEM)", {{"write", 7, "error=EAGAIN"}, {"poll", 1, "error=ENOMEM"}},
+     menu + circle_prompt},
+};
+
+class FaultInjection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string reason; !traced_programs(reason)) {
+            GTEST_SKIP() << reason;
+        }
+    }
+};
+
+// The faults meant for the dialog's calls, by their numbers among all calls of their kind.
+std::vector<std::string> injections_for(const FaultCase& row, const std::vector<std::string>& plain_calls) {
+    std::vector<std::string> injections;
+    for (const Fault& fault : row.faults) {
+        const int when = calls_before_the_dialogs(plain_calls, fault.call) + fault.ordinal;
+        injections.push_back("inject=" + fault.call + ":" + fault.injection + ":when=" + std::to_string(when));
+    }
+    return injections;
+}
+
+// The line of each fault's call in the trace, where one did not fail as meant.
+std::vector<std::string> missed_faults(const FaultCase& row, const std::vector<std::string>& calls) {
+    std::vector<std::string> missed;
+    for (const Fault& fault : row.faults) {
+        const std::string line = dialog_call(calls, fault.call, fault.ordinal);
+        if (line.find("(INJECTED)") == std::string::npos) {
+            missed.push_back(fault.call + " number " + std::to_string(fault.ordinal) + ": " + line);
+        }
+    }
+    return missed;
+}
+
+// A sanitizer's runtime reads a varying number of times before the dialog begins, so a fault can
+// miss its call: the run is then made again, with the calls before the dialog's counted afresh.
+TEST_F(FaultInjection, EachFaultGivesItsOutputAndTheProgramEndsNormally) {
+    constexpr int attempts = 3;
+    std::vector<std::string> plain_calls = run_menu_calculator({}, whole_run).calls;
+    for (const auto& row : fault_cases) {
+        SCOPED_TRACE(row.what);
+        TracedRun traced = run_menu_calculator(injections_for(row, plain_calls), row.expected, row.typed);
+        for (int attempt = 1; attempt < attempts && !missed_faults(row, traced.calls).empty(); ++attempt) {
+            plain_calls = run_menu_calculator({}, whole_run).calls;
+            traced = run_menu_calculator(injections_for(row, plain_calls), row.expected, row.typed);
+        }
+        EXPECT_EQ(traced.run.output, row.expected);
+        EXPECT_TRUE(ended_normally(traced.run.ending));
+        EXPECT_EQ(missed_faults(row, traced.calls), std::vector<std::string>{}) << "calls that did not fail as meant";
+    }
+}
+
+// Each line leaves with its line end in one write; each prompt leaves with the read that follows it.
+TEST_F(FaultInjection, WritesEachLineWholeAndEachPromptBeforeItsRead) {
+    const TracedRun traced = run_menu_calculator({}, whole_run);
+    std::vector<std::string> dialog_calls;
+    for (const std::string& line : traced.calls) {
+        if (is_dialog_call(line, "read") || is_dialog_call(line, "write") || is_dialog_call(line, "poll")) {
+            dialog_calls.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        R"(write(1, "Nase kalkulacka (obsah)\n", 24) = 24)",
+        R"(write(1, "pro vypocet kruhu zadejte - a\n", 30) = 30)",
+        R"(write(1, "pro vypocet kvadru/krychle - b\n", 31) = 31)",
+        R"(write(1, "vase odpoved: ", 14) = 14)",
+        R"(read(0, "a\n", 65536) = 2)",
+        R"(write(1, "Vypocet obsahu kruhu\n", 21) = 21)",
+        R"(write(1, "Dej mi polomer r: ", 18) = 18)",
+        R"(read(0, "2\n", 65536) = 2)",
+        R"(write(1, "Vysledek je: 12.56\n", 19) = 19)",
+    };
+    EXPECT_EQ(dialog_calls, expected);
+    EXPECT_EQ(traced.run.output, whole_run);
+}
+
+}  // namespace
+}  // namespace test_support
