@@ -1,5 +1,5 @@
 #include "dialog/dialog.h"
-#include "dialog/double_precision.h"
+#include "dialog/excess_precision.h"
 
 namespace dialog {
 
