@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "program_runner.h"
-#include "runs.h"
+#include "support/program_runner.h"
+#include "support/runs.h"
 
 namespace test_support {
 namespace {

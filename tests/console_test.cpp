@@ -8,7 +8,7 @@
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
 #include "dialog/output.h"
-#include "test_streams.h"
+#include "support/test_streams.h"
 
 namespace dialog {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "dialog/dialog.h"
 #include "dialog/input.h"
-#include "format_oracle.h"
-#include "exact_reference.h"
-#include "midpoints.h"
-#include "reading.h"
-#include "test_seed.h"
+#include "support/format_oracle.h"
+#include "support/exact_reference.h"
+#include "support/midpoints.h"
+#include "support/reading.h"
+#include "support/test_seed.h"
 
 namespace dialog {
 namespace {

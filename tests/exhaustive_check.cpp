@@ -34,12 +34,12 @@
 #include <thread>
 #include <vector>
 
-#include "format_oracle.h"
+#include "support/format_oracle.h"
 #include "dialog/dialog.h"
 #include "dialog/input.h"
-#include "midpoints.h"
-#include "reading.h"
-#include "test_seed.h"
+#include "support/midpoints.h"
+#include "support/reading.h"
+#include "support/test_seed.h"
 
 namespace {
 

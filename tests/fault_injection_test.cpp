@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
+#include "support/program_runner.h"
 
 namespace test_support {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "reading.h"
+#include "support/reading.h"
 
 namespace dialog {
 namespace {

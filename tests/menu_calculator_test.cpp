@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "program_runner.h"
+#include "support/program_runner.h"
 
 namespace test_support {
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "format_oracle.h"
+#include "support/format_oracle.h"
 #include "dialog/console_redirect.h"
 #include "dialog/input.h"
-#include "exact_reference.h"
-#include "test_streams.h"
+#include "support/exact_reference.h"
+#include "support/test_streams.h"
 
 int circle_calculator_main();
 int menu_calculator_main();

@@ -9,7 +9,7 @@ if(WIN32)
   # CR LF line ends, as Notepad shows them. The Czech one is UTF-8 and begins with a byte order mark,
   # by which every Notepad, old ones too, knows it as UTF-8 rather than the local code page.
   string(ASCII 239 187 191 byte_order_mark)
-  foreach(document windows/README.txt:README.txt: windows/CTIMNE.txt:CTIMNE.txt:${byte_order_mark}
+  foreach(document packaging/windows/README.txt:README.txt: packaging/windows/CTIMNE.txt:CTIMNE.txt:${byte_order_mark}
                    LICENSE:LICENSE.txt:)
     string(REPLACE ":" ";" parts "${document}")
     list(GET parts 0 source)
@@ -33,7 +33,7 @@ else()
   string(REGEX REPLACE "\n$" "" licence "${licence}")
   string(REPLACE "\n\n" "\n.\n" licence "${licence}")
   string(REPLACE "\n" "\n " licence " ${licence}")
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian-copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian-copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
   # The entries are the upstream releases, signed by their authors. They have no mail address of their
   # own: this one is in the .invalid domain, which by definition reaches nobody.
   set(upstream_signature "${CALCULATOR_AUTHORS} <authors@calculators.invalid>")
@@ -42,9 +42,10 @@ else()
     OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
     COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DPACKAGE=${PROJECT_NAME}
             "-DSIGNATURE=${upstream_signature}" -DOUTPUT=${CMAKE_BINARY_DIR}/debian/changelog
-            -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+            -P ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
     COMMAND ${GZIP_PROGRAM} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
-    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/calendar.cmake
     COMMENT "Writing the changelog for the .deb"
     VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
@@ -79,9 +80,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_generator_options.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/check_package_tools.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/reproducible_archives.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/package_generator_options.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/check_package_tools.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/reproducible_archives.cmake)
 set(CPACK_CALCULATOR_RELEASE_EPOCH ${CALCULATOR_RELEASE_EPOCH})
 set(CPACK_CALCULATOR_AR ${CMAKE_AR})
 

@@ -2,17 +2,7 @@
 #   cmake -DCHANGELOG=CHANGELOG.md -DPACKAGE=name -DSIGNATURE="Name <address>" -DOUTPUT=file -P debian_changelog.cmake
 # Each "## VERSION - YYYY-MM-DD" section becomes one entry; its "- " items become "  * " items.
 
-# The day of the week of a date, as a Debian changelog's RFC 2822 date names it (Zeller's congruence).
-function(weekday year month day result)
-  if(month LESS 3)
-    math(EXPR month "${month} + 12")
-    math(EXPR year "${year} - 1")
-  endif()
-  math(EXPR index "(${day} + (13 * (${month} + 1)) / 5 + ${year} + ${year} / 4 - ${year} / 100 + ${year} / 400) % 7")
-  set(names Sat Sun Mon Tue Wed Thu Fri)
-  list(GET names ${index} name)
-  set(${result} ${name} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/calendar.cmake)
 
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 file(STRINGS ${CHANGELOG} lines ENCODING UTF-8)
@@ -28,7 +18,7 @@ foreach(line IN LISTS lines)
     math(EXPR day "${CMAKE_MATCH_4}")
     math(EXPR month_index "${month} - 1")
     list(GET months ${month_index} month_name)
-    weekday(${year} ${month} ${day} day_name)
+    weekday_name(${year} ${month} ${day} day_name)
     set(entry "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
     set(trailer "\n -- ${SIGNATURE}  ${day_name}, ${CMAKE_MATCH_4} ${month_name} ${year} 00:00:00 +0000\n\n")
   elseif(entry AND line MATCHES "^- (.*)")

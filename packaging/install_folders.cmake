@@ -9,8 +9,10 @@ function(install_into name)  # then the options that configure the folders
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER}
                           -DBUILD_TESTING=OFF ${ARGN}
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  # One configuration for the build and the install, also where the generator makes several.
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --config Release OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${destination} ${CMAKE_COMMAND} --install ${build}
+                          --config Release
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${destination} ${destination}/*)
   set(${name}_files ${files} PARENT_SCOPE)

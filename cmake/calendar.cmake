@@ -1,0 +1,20 @@
+# The days from 1970-01-01 to a date of the proleptic Gregorian calendar, counted from the 1st of
+# March so that a leap day ends its year. Every date of the project is worked out from this count.
+function(days_since_1970 year month day result)
+  set(march_year ${year})
+  if(month LESS_EQUAL 2)
+    math(EXPR march_year "${year} - 1")
+  endif()
+  math(EXPR days "365 * ${march_year} + ${march_year} / 4 - ${march_year} / 100 + ${march_year} / 400 \
+                  + (153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1 - 719468")
+  set(${result} ${days} PARENT_SCOPE)
+endfunction()
+
+# The day of the week of a date, as an RFC 2822 date names it: 1970-01-01 was a Thursday.
+function(weekday_name year month day result)
+  days_since_1970(${year} ${month} ${day} days)
+  math(EXPR index "(${days} + 4) % 7")
+  set(names Sun Mon Tue Wed Thu Fri Sat)
+  list(GET names ${index} name)
+  set(${result} ${name} PARENT_SCOPE)
+endfunction()
