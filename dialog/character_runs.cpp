@@ -74,13 +74,4 @@ std::size_t run_length(CharacterClass members, std::string_view text) {
     return 0;
 }
 
-std::size_t run_length_bytewise(CharacterClass members, std::string_view text) {
-    switch (members) {
-        case CharacterClass::blank: return count_members<CharacterClass::blank>(text);
-        case CharacterClass::digit: return count_members<CharacterClass::digit>(text);
-        case CharacterClass::zero: return count_members<CharacterClass::zero>(text);
-    }
-    return 0;
-}
-
 }  // namespace dialog

@@ -20,8 +20,4 @@ enum class CharacterClass { blank, digit, zero };
 // bytes at a time, the rest one character at a time.
 [[nodiscard]] std::size_t run_length(CharacterClass members, std::string_view text);
 
-// The same, one character at a time: the reference that the block scan must agree with, and the
-// scan of what is left after the last whole block.
-[[nodiscard]] std::size_t run_length_bytewise(CharacterClass members, std::string_view text);
-
 }  // namespace dialog

@@ -2,7 +2,7 @@
 
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
-#include "dialog/input.h"
+#include "dialog/reader.h"
 #include "dialog/number_format.h"
 #include "dialog/output.h"
 #include "dialog/standard_streams.h"
@@ -14,12 +14,12 @@ namespace {
 // is zero-initialised apart from the reader, so that it takes no room in the program file.
 constinit StandardInputSource standard_input_source;
 constinit StandardOutputSink standard_output_sink;
-constinit std::array<char, Input::standard_buffer_size> standard_input_bytes{};
-constinit Input standard_input(standard_input_source, standard_input_bytes);
+constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
+constinit Reader standard_input(standard_input_source, standard_input_bytes);
 constinit Output standard_output(standard_output_sink);
 
 // What the console operations use: the standard streams, or the streams of a ConsoleRedirect.
-constinit Input* current_input = &standard_input;
+constinit Reader* current_input = &standard_input;
 constinit Output* current_output = &standard_output;
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialog/byte_stream.h"
-#include "dialog/input.h"
+#include "dialog/reader.h"
 #include "dialog/output.h"
 
 namespace dialog {
@@ -16,12 +16,12 @@ public:
     ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
     ~ConsoleRedirect();
 
-    [[nodiscard]] const Input& input() const { return *input_; }
+    [[nodiscard]] const Reader& input() const { return *input_; }
 
 private:
-    BufferedInput<> input_;
+    ReaderWithBuffer<> input_;
     Output output_;
-    Input* previous_input_;
+    Reader* previous_input_;
     Output* previous_output_;
 };
 

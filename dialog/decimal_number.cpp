@@ -36,8 +36,7 @@ std::int64_t signed_size(std::string_view text) {
 
 }  // namespace
 
-// Leading zeros do not change the value and are not kept. (The views are shortened with
-// remove_prefix, which cannot throw: substr would bring the C++ library's exceptions into the programs.)
+// Leading zeros do not change the value and are not kept.
 std::string_view DecimalNumber::without_leading_zeros(std::string_view digits) const {
     if (kept_ == 0) {
         digits.remove_prefix(run_length(CharacterClass::zero, digits));

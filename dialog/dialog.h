@@ -4,8 +4,8 @@
 // one value at a time from standard input, results in one number format.
 //
 // Where each rule lives:
-// - The reading rules: input.cpp. Blanks are skipped and a value is collected there (a sign, digits,
-//   a point, an exponent), the "incomplete number" rule is decided in Input::read_number, and the
+// - The reading rules: reader.cpp. Blanks are skipped and a value is collected there (a sign, digits,
+//   a point, an exponent), the "incomplete number" rule is decided in Reader::read_number, and the
 //   input state moves there alone. Which characters are blanks and digits: character_runs.h; how a run
 //   of them is scanned a block at a time: character_runs.cpp.
 // - Range and rounding of numbers of any length: decimal_number.cpp, which keeps the leading digits
@@ -13,8 +13,8 @@
 // - The number format: number_format.cpp, where the C library's snprintf does all but the exponent's
 //   width and PRINTF_EXPONENT_DIGITS is looked up.
 // - Line and prompt output, and the flush before every read: console.cpp over output.cpp.
-// - Bytes in and out of the process: standard_streams.cpp, which also keeps a reader that has gone
-//   away (SIGPIPE) and a non-blocking descriptor from ending the program early.
+// - Bytes in and out of the process: standard_streams.cpp, which also keeps an output whose other end
+//   has closed (SIGPIPE) and a non-blocking descriptor from ending the program early.
 // - The program end: each entry in programs/ returns 0. Nothing is left to flush then: every line is
 //   flushed as it is written and every prompt by the read that follows it (console.cpp).
 // - The dialogs: circle_dialog.cpp and cuboid_dialog.cpp.

@@ -48,8 +48,8 @@ long write_descriptor(int descriptor, const char* bytes, std::size_t size) {
 }
 
 void prepare_input() {}
-// A reader that has gone away, or an output file that has reached its size limit, must not end the
-// program: the failed write is ignored like any other.
+// An output pipe whose other end has closed, or an output file that has reached its size limit, must
+// not end the program: the failed write is ignored like any other.
 void prepare_output() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

@@ -10,7 +10,14 @@ namespace dialog {
 namespace {
 
 constexpr CharacterClass classes[] = {CharacterClass::blank, CharacterClass::digit, CharacterClass::zero};
-constexpr char members[] = {' ', '5', '0'};
+// Each class's members, written out, and one of them to make runs of.
+constexpr std::string_view all_members[] = {" \t\n\v\f\r", "0123456789", "0"};
+constexpr char sample_members[] = {' ', '5', '0'};
+
+// The reference: how many characters at the start of the text are among the written-out members.
+std::size_t reference_run_length(std::size_t class_index, std::string_view text) {
+    return std::min(text.find_first_not_of(all_members[class_index]), text.size());
+}
 
 TEST(CharacterRuns, MembersAreTheBlanksTheDigitsAndZero) {
     for (int c = 0; c < 256; ++c) {
@@ -23,18 +30,18 @@ TEST(CharacterRuns, MembersAreTheBlanksTheDigitsAndZero) {
 }
 
 // Every byte value ends or continues a run at every place in a block, after runs of every length up to
-// two blocks and more, at several alignments: the block scan agrees with the byte-by-byte one.
-TEST(CharacterRuns, BlockScanAgreesWithByteScanForEveryByteAtEveryPlace) {
+// two blocks and more, at several alignments: the scan agrees with the reference.
+TEST(CharacterRuns, AgreesWithTheReferenceForEveryByteAtEveryPlace) {
     for (std::size_t i = 0; i < std::size(classes); ++i) {
         for (const std::size_t alignment : std::initializer_list<std::size_t>{0, 1, 7}) {
             for (std::size_t length = 0; length <= 200; ++length) {
                 for (int c = 0; c < 256; ++c) {
-                    const std::string text = std::string(alignment, 'x') + std::string(length, members[i]) +
-                                             static_cast<char>(c) + std::string(70, members[i]) + "x";
+                    const std::string text = std::string(alignment, 'x') + std::string(length, sample_members[i]) +
+                                             static_cast<char>(c) + std::string(70, sample_members[i]) + "x";
                     const std::string_view run = std::string_view(text).substr(alignment);
                     for (const std::size_t end : {length, length + 1, run.size() - 1, run.size()}) {
                         ASSERT_EQ(run_length(classes[i], run.substr(0, end)),
-                                  run_length_bytewise(classes[i], run.substr(0, end)))
+                                  reference_run_length(i, run.substr(0, end)))
                             << "class " << i << ", byte " << c << " after " << length << ", cut at " << end;
                     }
                 }
@@ -47,7 +54,6 @@ TEST(CharacterRuns, BlockScanAgreesWithByteScanForEveryByteAtEveryPlace) {
 // comes after a block of any one member: a block of control bytes is no block of blanks, nor a block
 // of bytes just below or above the digits in some arithmetic a block of digits.
 TEST(CharacterRuns, ARunOfANonMemberStopsWhereItStarts) {
-    const std::string_view all_members[] = {" \t\n\v\f\r", "0123456789", "0"};
     for (std::size_t i = 0; i < std::size(classes); ++i) {
         for (int c = 0; c < 256; ++c) {
             const auto byte = static_cast<char>(c);
@@ -67,7 +73,7 @@ TEST(CharacterRuns, ARunOfANonMemberStopsWhereItStarts) {
     }
 }
 
-TEST(CharacterRuns, BlockScanAgreesWithByteScanOnMixedText) {
+TEST(CharacterRuns, AgreesWithTheReferenceOnMixedText) {
     std::mt19937 random(12345);
     const std::string alphabet = " \t\n\r\v\f0000123456789x.\x80\xff";
     for (int i = 0; i < 20'000; ++i) {
@@ -75,8 +81,8 @@ TEST(CharacterRuns, BlockScanAgreesWithByteScanOnMixedText) {
         for (char& c : text) {
             c = alphabet[random() % alphabet.size()];
         }
-        for (const CharacterClass members_class : classes) {
-            ASSERT_EQ(run_length(members_class, text), run_length_bytewise(members_class, text)) << text;
+        for (std::size_t members = 0; members < std::size(classes); ++members) {
+            ASSERT_EQ(run_length(classes[members], text), reference_run_length(members, text)) << text;
         }
     }
 }

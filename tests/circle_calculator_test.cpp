@@ -23,7 +23,7 @@ struct RadiusCase {
     const char* area;
 };
 
-const RadiusCase radius_cases[] = {
+const RadiusCase areas_by_radius[] = {
     {"2\n", "12.56"},
     {"1\n", "3.14"},
     {"0\n", "0"},
@@ -44,9 +44,10 @@ const RadiusCase radius_cases[] = {
     {"-0", "0"},  // the product of two negative zeros is a positive zero
     {"", "0"},    // nothing to read: the radius stays 0
     {"1e\n", "0"},
-    // Areas next to a tie at the sixth digit: formed as (3.14 x r) x r and rounded once to double
-    // precision. The other order, 3.14 in single precision or products kept with more bits than a
-    // double has all print a neighbour here.
+    // Areas next to a tie at the sixth digit, formed as (3.14 x r) x r with each product rounded once
+    // to double precision. Each way of going wrong prints a neighbour on some of them: 3.14 x (r x r)
+    // on 22.5, 33.5, 34.5 and 195; 3.14 in single precision on 33.5, 34.5 and 46.7; products kept
+    // with 64-bit significands (x87, m68k) on 22.5, 33.5, 34.5 and 195.
     {"22.5\n", "1589.63"},
     {"33.5\n", "3523.86"},
     {"34.5\n", "3737.38"},
@@ -55,7 +56,7 @@ const RadiusCase radius_cases[] = {
 };
 
 TEST(CircleCalculator, WritesTheAreaForEachRadius) {
-    for (const auto& row : radius_cases) {
+    for (const auto& row : areas_by_radius) {
         SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
         const ProgramRun result = run("circle-calculator", row.typed);
         EXPECT_EQ(result.output, heading_and_prompt + result_line(row.area));
@@ -73,7 +74,7 @@ TEST(CircleCalculator, ShowsThePromptBeforeWaitingAndEndsWithoutMoreInput) {
 }
 
 TEST(CircleCalculator, EndsNormallyWhenNobodyReadsItsOutput) {
-    for (const OutputTo output : {OutputTo::pipe_without_reader, OutputTo::closed}) {
+    for (const OutputTo output : {OutputTo::abandoned_pipe, OutputTo::closed}) {
         RunningProgram program("circle-calculator", {.output = output});
         program.type("2\n");
         program.close_input();

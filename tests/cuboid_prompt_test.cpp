@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "support/program_runner.h"
 
@@ -46,8 +45,7 @@ TEST(CuboidPrompt, ReadsAWholeNumberAndNothingElse) {
     RunningProgram program("cuboid-prompt");
     ASSERT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);
     program.type("5");
-    std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(program.wait(0ms).has_value()) << "ended before the number was complete";
+    EXPECT_TRUE(program.waits_for_input()) << "ended before the number was complete";
     program.type(".");
     EXPECT_TRUE(ends_without_more_input(program));
     EXPECT_EQ(program.read_until(heading_and_prompt), heading_and_prompt);

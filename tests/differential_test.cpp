@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "dialog/dialog.h"
-#include "dialog/input.h"
+#include "dialog/reader.h"
 #include "support/format_oracle.h"
 #include "support/exact_reference.h"
 #include "support/midpoints.h"
@@ -38,11 +38,24 @@ protected:
                     std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
 
+    void TearDown() override { std::printf("%ld %s\n", checked, compared); }
+
     std::uint64_t bits() { return random(); }
     std::uint64_t below(std::uint64_t bound) { return random() % bound; }
 
+    // Counts a comparison; tells whether a mismatch is still among the first ten, which are reported.
+    bool count(bool matched) {
+        ++checked;
+        return !matched && ++mismatches <= 10;
+    }
+
     std::mt19937_64 random;
     const std::string seed_note = "CALCULATOR_TEST_SEED=" + std::to_string(test_seed());
+    const char* compared = "compared";  // what the figure of the closing line counts
+
+private:
+    long checked = 0;
+    long mismatches = 0;
 };
 
 // --- The number format against std::to_chars -----------------------------------------------------
@@ -51,19 +64,16 @@ using test_support::reference_format;
 
 class FormatDifferential : public Differential {
 protected:
+    FormatDifferential() { compared = "values compared with std::to_chars"; }
+
     void check(double value) {
-        ++checked;
         const std::string expected = reference_format(value);
         const std::string formatted(format_number(value).view());
-        if (formatted != expected && ++mismatches <= 10) {
+        if (count(formatted == expected)) {
             ADD_FAILURE() << seed_note << ": " << std::hexfloat << value << " gave " << formatted << ", std::to_chars "
                           << expected;
         }
     }
-    void TearDown() override { std::printf("%ld values compared with std::to_chars\n", checked); }
-
-    long checked = 0;
-    long mismatches = 0;
 };
 
 TEST_F(FormatDifferential, RandomBitPatterns) {
@@ -184,25 +194,21 @@ protected:
         return text;
     }
 
+    ReadDifferential() { compared = "texts compared"; }
+
     void check(const std::string& number, float rounded) {
-        ++checked;
         const std::string_view stops[] = {"", " ", "\n", ",5", "x"};
         const std::string_view stop = stops[below(std::size(stops))];
         const RealRead expected = expected_read(rounded, !stop.empty());
         const RealRead result = read_real_from(number + std::string(stop));
-        if ((std::bit_cast<std::uint32_t>(result.value) != std::bit_cast<std::uint32_t>(expected.value) ||
-             result.state != expected.state) &&
-            ++mismatches <= 10) {
+        if (count(std::bit_cast<std::uint32_t>(result.value) == std::bit_cast<std::uint32_t>(expected.value) &&
+                  result.state == expected.state)) {
             ADD_FAILURE() << seed_note << ": \"" << number.substr(0, 200) << (number.size() > 200 ? "...\"" : "\"")
                           << " (" << number.size() << " characters) read as " << result.value << ", expected "
                           << expected.value << "; states " << ::testing::PrintToString(result.state) << " and "
                           << ::testing::PrintToString(expected.state);
         }
     }
-    void TearDown() override { std::printf("%ld texts compared\n", checked); }
-
-    long checked = 0;
-    long mismatches = 0;
 };
 
 TEST_F(ReadDifferential, ShortNumbersAgainstStrtof) {

@@ -9,7 +9,6 @@
 // With no argument the whole space is swept. With --slice, a random part of each sweep is checked
 // on one thread, a few seconds' worth: the seed is printed, and CALCULATOR_TEST_SEED repeats a run.
 
-#include <gtest/gtest.h>
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -36,7 +35,7 @@
 
 #include "support/format_oracle.h"
 #include "dialog/dialog.h"
-#include "dialog/input.h"
+#include "dialog/reader.h"
 #include "support/midpoints.h"
 #include "support/reading.h"
 #include "support/test_seed.h"
@@ -135,7 +134,7 @@ void check_round_trip(Bits bits, Mismatches& mismatches) {
         const test_support::RealRead read = read_real_from(text);
         if (std::bit_cast<Bits>(read.value) != bits || read.state != dialog::InputState::ended) {
             mismatches.report(hex(value) + ": \"" + std::string(text) + "\" read as " + hex(read.value) + ", state " +
-                              ::testing::PrintToString(read.state));
+                              dialog::state_name(read.state));
         }
     }
 }
@@ -171,8 +170,8 @@ void check_midpoint(Bits bits, Mismatches& mismatches) {
         const test_support::RealRead read = read_real_from(row.text);
         if (std::bit_cast<Bits>(read.value) != std::bit_cast<Bits>(row.value) || read.state != row.state) {
             mismatches.report(std::string(negative ? "below " : "above ") + hex(lower) + ": \"" + row.text +
-                              "\" read as " + hex(read.value) + " " + ::testing::PrintToString(read.state) +
-                              ", expected " + hex(row.value) + " " + ::testing::PrintToString(row.state));
+                              "\" read as " + hex(read.value) + " " + dialog::state_name(read.state) +
+                              ", expected " + hex(row.value) + " " + dialog::state_name(row.state));
         }
     }
 }

@@ -28,7 +28,7 @@ struct MenuCase {
     std::string after_menu;
 };
 
-const MenuCase menu_cases[] = {
+const MenuCase branches_by_input[] = {
     {"a\n2\n", circle("12.56")},
     {"b\n2\n3\n4\n", cuboid("24")},
     {"b\n1.5\n2\n3\n", cuboid("9")},
@@ -65,7 +65,7 @@ const MenuCase menu_cases[] = {
 };
 
 TEST(MenuCalculator, RunsTheChosenDialog) {
-    for (const auto& row : menu_cases) {
+    for (const auto& row : branches_by_input) {
         SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
         const ProgramRun result = run("menu-calculator", row.typed);
         EXPECT_EQ(result.output, menu + row.after_menu);
@@ -91,7 +91,7 @@ TEST(MenuCalculator, AsksForEachEdgeBeforeWaitingAndEndsByItself) {
     EXPECT_TRUE(ends_without_more_input(program));
 }
 
-// A carriage return ends a value as any blank does, also when it is the last byte there is to read.
+// A wrong choice ends the program: what follows the letter is never read.
 TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
     RunningProgram program("menu-calculator");
     ASSERT_EQ(program.read_until(menu), menu);

@@ -19,8 +19,9 @@
 
 #include "support/format_oracle.h"
 #include "dialog/console_redirect.h"
-#include "dialog/input.h"
+#include "dialog/reader.h"
 #include "support/exact_reference.h"
+#include "support/reading.h"
 #include "support/test_streams.h"
 
 int circle_calculator_main();
@@ -217,15 +218,6 @@ private:
     int exponent_digits_;
 };
 
-const char* state_name(InputState state) {
-    switch (state) {
-        case InputState::good: return "good";
-        case InputState::ended: return "ended";
-        case InputState::failed: return "failed";
-    }
-    return "unknown";
-}
-
 [[noreturn]] void fail(const char* program, const char* what, const std::string& found, const std::string& wanted) {
     std::fprintf(stderr, "%s: %s\nfound:\n%s\nexpected:\n%s\n", program, what, found.c_str(), wanted.c_str());
     std::abort();
@@ -243,8 +235,8 @@ void check(const char* program, int (*entry)(), const Expected& expected, std::s
         fail(program, "the output differs", sink.text, expected.output);
     }
     if (console.input().state() != expected.input.state()) {
-        fail(program, "the input state differs", state_name(console.input().state()),
-             state_name(expected.input.state()));
+        fail(program, "the input state differs", dialog::state_name(console.input().state()),
+             dialog::state_name(expected.input.state()));
     }
     const std::size_t consumed = text.size() - source.rest().size() - console.input().unread().size();
     if (consumed != expected.input.consumed()) {

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -42,7 +44,8 @@ std::vector<std::string> words(const std::string& text) {
     return result;
 }
 
-void check(bool ok, const char* what) {
+// A system call of the runner's own that fails ends the test with an error that names it.
+void require(bool ok, const char* what) {
     if (!ok) {
         throw std::runtime_error(std::string(what) + " failed, errno " + std::to_string(errno));
     }
@@ -50,7 +53,7 @@ void check(bool ok, const char* what) {
 
 std::array<int, 2> make_pipe() {
     std::array<int, 2> ends{};
-    check(pipe2(ends.data(), O_CLOEXEC) == 0, "pipe2");
+    require(pipe2(ends.data(), O_CLOEXEC) == 0, "pipe2");
     return ends;
 }
 
@@ -155,7 +158,7 @@ std::size_t fill(int descriptor) {
     for (ssize_t count = 0; (count = write(descriptor, filler.data(), filler.size())) > 0;) {
         filled += static_cast<std::size_t>(count);
     }
-    check(errno == EAGAIN, "filling a pipe");
+    require(errno == EAGAIN, "filling a pipe");
     return filled;
 }
 
@@ -190,7 +193,7 @@ struct ParentEnds {
 ParentEnds connect_terminal(ChildDescriptors& child) {
     int controller = -1;
     int device = -1;
-    check(openpty(&controller, &device, nullptr, nullptr, nullptr) == 0, "openpty");
+    require(openpty(&controller, &device, nullptr, nullptr, nullptr) == 0, "openpty");
     fcntl(controller, F_SETFD, FD_CLOEXEC);
     fcntl(device, F_SETFD, FD_CLOEXEC);
     child.give(device, {0, 1});
@@ -219,7 +222,7 @@ void connect_output(OutputTo to, ChildDescriptors& child, ParentEnds& ends) {
     switch (to) {
         case OutputTo::pipe:
         case OutputTo::full_non_blocking_pipe:
-        case OutputTo::pipe_without_reader: {
+        case OutputTo::abandoned_pipe: {
             const auto pipe = make_pipe();
             if (to == OutputTo::full_non_blocking_pipe) {
                 set_non_blocking(pipe[1]);
@@ -232,7 +235,7 @@ void connect_output(OutputTo to, ChildDescriptors& child, ParentEnds& ends) {
         case OutputTo::closed: child.close(1); break;
         case OutputTo::file: {
             std::FILE* file = std::tmpfile();
-            check(file != nullptr, "tmpfile");
+            require(file != nullptr, "tmpfile");
             child.give(fcntl(fileno(file), F_DUPFD_CLOEXEC, 0), {1});
             std::fclose(file);
             break;
@@ -255,7 +258,7 @@ RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     ParentEnds ends;
     const bool terminal = setup.input == InputFrom::terminal || setup.output == OutputTo::terminal;
     if (terminal) {
-        check(setup.input == InputFrom::terminal && setup.output == OutputTo::terminal, "a terminal for one end only");
+        require(setup.input == InputFrom::terminal && setup.output == OutputTo::terminal, "a terminal for one end only");
         ends = connect_terminal(child);
     } else {
         connect_input(setup.input, child, ends);
@@ -271,9 +274,9 @@ RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     child.parent_started();
     if (spawned != 0) {
         errno = spawned;
-        check(false, "posix_spawn");
+        require(false, "posix_spawn");
     }
-    if (setup.output == OutputTo::pipe_without_reader) {
+    if (setup.output == OutputTo::abandoned_pipe) {
         close(output_);
         output_ = -1;
     }
@@ -348,7 +351,7 @@ ProgramRun RunningProgram::finish(const std::function<std::string_view()>& next_
             close_input();
         }
         std::array<pollfd, 2> watched{{{output_, POLLIN, 0}, {input_, POLLOUT, 0}}};
-        check(poll(watched.data(), input_ >= 0 ? 2 : 1, -1) >= 0 || errno == EINTR, "poll");
+        require(poll(watched.data(), input_ >= 0 ? 2 : 1, -1) >= 0 || errno == EINTR, "poll");
         if (input_ >= 0 && (watched[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             const ssize_t count = write(input_, input.data(), input.size());
             if (count > 0) {
@@ -373,7 +376,7 @@ ProgramRun RunningProgram::finish(const std::function<std::string_view()>& next_
     }
     close_input();
     const auto ending = wait(60s);
-    check(ending.has_value(), "waiting for the program");
+    require(ending.has_value(), "waiting for the program");
     return {received_, *ending};
 }
 
@@ -401,6 +404,36 @@ std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
         }
         std::this_thread::sleep_for(2ms);
     }
+}
+
+namespace {
+
+// The state letter of /proc/<pid>/stat: S for sleeping, Z for ended and not yet waited for.
+char process_state(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(") ");
+    return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
+}
+
+}  // namespace
+
+bool RunningProgram::waits_for_input(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int unread = 0;
+        require(ioctl(input_, FIONREAD, &unread) == 0, "ioctl FIONREAD");
+        const char state = process_state(pid_);
+        if (state == 'Z') {
+            return false;
+        }
+        if (unread == 0 && state == 'S') {
+            return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
 }
 
 ::testing::AssertionResult ended_normally(const Ending& ending) {

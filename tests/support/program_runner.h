@@ -45,7 +45,7 @@ struct ProgramRun {
 // A full non-blocking pipe is filled before the program starts; what it was filled with is not part
 // of the output that the runner returns. A file is an unnamed temporary file, whose content is not read.
 enum class InputFrom { pipe, non_blocking_pipe, closed, directory, terminal };
-enum class OutputTo { pipe, full_non_blocking_pipe, pipe_without_reader, closed, file, terminal };
+enum class OutputTo { pipe, full_non_blocking_pipe, abandoned_pipe, closed, file, terminal };
 
 // A resource limit that the program starts with (set by util-linux's prlimit). A dynamically linked
 // program, or an emulator, cannot start without descriptors: see programs_start_without_descriptors.
@@ -84,6 +84,10 @@ public:
 
     // The ending, if the program ends within the limit.
     std::optional<Ending> wait(std::chrono::milliseconds limit = 10s);
+
+    // Whether the program, within the limit, has taken all that was typed and sleeps, as it does
+    // while it waits for more; false if it ends first.
+    bool waits_for_input(std::chrono::milliseconds limit = 10s);
 
 private:
     void receive(std::string_view bytes);

@@ -1,24 +1,28 @@
 #pragma once
 
-// Reading one value in-process, and the input state printed by its name.
+// Reading one value in-process, and the input state by its name.
 
 #include <ostream>
 #include <string_view>
 
-#include "dialog/input.h"
+#include "dialog/reader.h"
 #include "test_streams.h"
 
 namespace dialog {
 
+inline const char* state_name(InputState state) {
+    switch (state) {
+        case InputState::good: return "good";
+        case InputState::ended: return "ended";
+        case InputState::failed: return "failed";
+    }
+    return "not a state";
+}
+
 // Lets GoogleTest print an input state by its name. It lives beside InputState, where GoogleTest
 // looks for it.
 inline void PrintTo(InputState state, std::ostream* out) {
-    switch (state) {
-        case InputState::good: *out << "good"; return;
-        case InputState::ended: *out << "ended"; return;
-        case InputState::failed: *out << "failed"; return;
-    }
-    *out << "InputState(" << static_cast<int>(state) << ")";
+    *out << state_name(state);
 }
 
 }  // namespace dialog
@@ -34,7 +38,7 @@ struct RealRead {
 // every read of a sweep, so that a long number crosses many refills.
 inline RealRead read_real_from(std::string_view text) {
     TextSource source(text);
-    dialog::BufferedInput<256> input(source);
+    dialog::ReaderWithBuffer<256> input(source);
     const float value = input->read_real();
     return {value, input->state()};
 }

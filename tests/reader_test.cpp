@@ -1,4 +1,4 @@
-#include "dialog/input.h"
+#include "dialog/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ constexpr std::int32_t largest_whole = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t smallest_whole = std::numeric_limits<std::int32_t>::min();
 
 // Each case is read with the whole text at hand, and arriving in pieces of every size up to its length,
-// so that the end of a piece, where the reader refills its buffer, falls at every place in the text and
-// every run is scanned both a block at a time and byte by byte.
+// so that the end of a piece, where the reader refills its buffer, falls at every place in the text.
 std::vector<std::size_t> piece_sizes(std::string_view input) {
     std::vector<std::size_t> sizes{std::numeric_limits<std::size_t>::max()};
     for (std::size_t size = 1; size <= input.size(); ++size) {
@@ -48,7 +47,7 @@ void check_read_of(const ReadCase<Value>& row, const std::string& text, Read rea
     for (const std::size_t piece_size : piece_sizes(text)) {
         SCOPED_TRACE(::testing::Message() << "input \"" << text << "\", pieces of " << piece_size);
         TextSource source(text, piece_size);
-        BufferedInput<> input(source);
+        ReaderWithBuffer<> input(source);
         const Value value = read(*input);
         if constexpr (std::is_floating_point_v<Value>) {
             // Bit patterns, so that -0 differs from 0.
@@ -104,7 +103,7 @@ const ReadCase<float> complete_numbers[] = {
 
 TEST(ReadReal, CollectsASignDigitsWithOnePointAndAnExponent) {
     for (const auto& row : complete_numbers) {
-        check_read(row, [](Input& input) { return input.read_real(); });
+        check_read(row, [](Reader& input) { return input.read_real(); });
     }
 }
 
@@ -127,7 +126,7 @@ const ReadCase<float> incomplete_numbers[] = {
 
 TEST(ReadReal, GivesZeroAndFailsForAnIncompleteNumber) {
     for (const auto& row : incomplete_numbers) {
-        check_read(row, [](Input& input) { return input.read_real(); });
+        check_read(row, [](Reader& input) { return input.read_real(); });
     }
 }
 
@@ -142,7 +141,7 @@ const ReadCase<float> beyond_the_range[] = {
 
 TEST(ReadReal, GivesTheLargestValueAndFailsBeyondTheRange) {
     for (const auto& row : beyond_the_range) {
-        check_read(row, [](Input& input) { return input.read_real(); });
+        check_read(row, [](Reader& input) { return input.read_real(); });
     }
 }
 
@@ -157,7 +156,7 @@ const ReadCase<float> too_small[] = {
 
 TEST(ReadReal, RoundsTooSmallANumberToZeroOrASubnormalValue) {
     for (const auto& row : too_small) {
-        check_read(row, [](Input& input) { return input.read_real(); });
+        check_read(row, [](Reader& input) { return input.read_real(); });
     }
 }
 
@@ -187,23 +186,23 @@ const ReadCase<float> ties_to_even[] = {
 
 TEST(ReadReal, RoundsATieToTheEvenNeighbour) {
     for (const auto& row : ties_to_even) {
-        check_read(row, [](Input& input) { return input.read_real(); });
+        check_read(row, [](Reader& input) { return input.read_real(); });
     }
 }
 
-const ReadCase<char> choice_cases[] = {
+const ReadCase<char> first_non_blank_characters[] = {
     {"a", 'a', good, ""},      {"  \n\t b\n", 'b', good, "\n"}, {"xyz", 'x', good, "yz"},   {"ab", 'a', good, "b"},
     {"A", 'A', good, ""},      {"\0a"s, '\0', good, "a"},      {"\xe1", '\xe1', good, ""}, {"", '\0', failed, ""},
     {" \n", '\0', failed, ""},
 };
 
 TEST(ReadChoice, TakesTheFirstCharacterThatIsNotBlank) {
-    for (const auto& row : choice_cases) {
-        check_read(row, [](Input& input) { return input.read_choice(); });
+    for (const auto& row : first_non_blank_characters) {
+        check_read(row, [](Reader& input) { return input.read_choice(); });
     }
 }
 
-const ReadCase<std::int32_t> whole_cases[] = {
+const ReadCase<std::int32_t> signs_and_digits[] = {
     {"5", 5, ended, ""},
     {" 5\n", 5, good, "\n"},
     {"0", 0, ended, ""},
@@ -229,14 +228,14 @@ const ReadCase<std::int32_t> whole_cases[] = {
 };
 
 TEST(ReadWhole, FollowsTheReadingRules) {
-    for (const auto& row : whole_cases) {
-        check_read(row, [](Input& input) { return input.read_whole(); });
+    for (const auto& row : signs_and_digits) {
+        check_read(row, [](Reader& input) { return input.read_whole(); });
     }
 }
 
 TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
     TextSource source("2 3\n4");
-    BufferedInput<> input(source);
+    ReaderWithBuffer<> input(source);
     EXPECT_EQ(input->read_real(), 2.0f);
     EXPECT_EQ(input->read_real(), 3.0f);
     EXPECT_EQ(input->state(), InputState::good);
@@ -246,7 +245,7 @@ TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
 
 TEST(ReadSequence, AfterAFailureReadsDoNothing) {
     TextSource source("2,5 3 x");
-    BufferedInput<> input(source);
+    ReaderWithBuffer<> input(source);
     EXPECT_EQ(input->read_real(), 2.0f);
     EXPECT_EQ(input->read_real(), 0.0f);  // meets the comma
     EXPECT_EQ(input->state(), InputState::failed);
@@ -258,7 +257,7 @@ TEST(ReadSequence, AfterAFailureReadsDoNothing) {
 
 TEST(ReadSequence, AfterTheEndReadsNeitherWaitNorTouchTheSource) {
     TextSource source("5");
-    BufferedInput<> input(source);
+    ReaderWithBuffer<> input(source);
     EXPECT_EQ(input->read_real(), 5.0f);
     EXPECT_EQ(input->state(), InputState::ended);
     EXPECT_EQ(input->read_real(), 0.0f);
@@ -269,7 +268,7 @@ TEST(ReadSequence, AfterTheEndReadsNeitherWaitNorTouchTheSource) {
 
 TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
     TextSource source("  ");
-    BufferedInput<> input(source);
+    ReaderWithBuffer<> input(source);
     EXPECT_EQ(input->read_choice(), '\0');
     EXPECT_EQ(input->read_real(), 0.0f);
     EXPECT_EQ(source.reads_after_end(), 0);
@@ -312,24 +311,28 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         RunsSource source(row.runs);
-        BufferedInput<> input(source);
+        ReaderWithBuffer<> input(source);
         EXPECT_EQ(input->read_real(), row.value);
         EXPECT_EQ(input->state(), row.state);
     }
 }
 
 TEST(ReadWhole, LongInputsStayInRange) {
-    {
-        RunsSource source({{repeated('1', 1000), 100'000}});
-        BufferedInput<> input(source);
-        EXPECT_EQ(input->read_whole(), largest_whole);
-        EXPECT_EQ(input->state(), InputState::failed);
-    }
-    {
-        RunsSource source({{"-"}, {repeated('0', 1000), 100'000}, {"7"}});
-        BufferedInput<> input(source);
-        EXPECT_EQ(input->read_whole(), -7);
-        EXPECT_EQ(input->state(), InputState::ended);
+    const struct {
+        const char* name;
+        std::vector<test_support::Runs::Run> runs;
+        std::int32_t value;
+        InputState state;
+    } cases[] = {
+        {"100 million ones", {{repeated('1', 1000), 100'000}}, largest_whole, failed},
+        {"a minus, 100 million zeros and a seven", {{"-"}, {repeated('0', 1000), 100'000}, {"7"}}, -7, ended},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        RunsSource source(row.runs);
+        ReaderWithBuffer<> input(source);
+        EXPECT_EQ(input->read_whole(), row.value);
+        EXPECT_EQ(input->state(), row.state);
     }
 }
 

@@ -22,14 +22,14 @@ enum class InputState {
 
 // Reads one value at a time from a byte source by the console's reading rules. It holds no more of the
 // input than its buffer, however long a number or a run of blanks is.
-class Input {
+class Reader {
 public:
     // The buffer is the caller's, so that a constant-initialised reader can keep it out of the
     // program file.
-    constexpr Input(ByteSource& source, std::span<char> buffer) noexcept : source_(source), buffer_(buffer) {}
-    Input(const Input&) = delete;
-    Input& operator=(const Input&) = delete;
-    ~Input() = default;
+    constexpr Reader(ByteSource& source, std::span<char> buffer) noexcept : source_(source), buffer_(buffer) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() = default;
 
     char read_choice();
     float read_real();
@@ -44,14 +44,14 @@ public:
 
 private:
     template <typename Converted>
-    Converted read_number(bool (Input::*collect)(DecimalNumber&), Converted (DecimalNumber::*convert)() const);
+    Converted read_number(bool (Reader::*collect)(DecimalNumber&), Converted (DecimalNumber::*convert)() const);
     bool start_value();
     bool collect_real(DecimalNumber& number);
     bool collect_whole(DecimalNumber& number);
     bool take_digits(DecimalNumber& number, void (DecimalNumber::*add)(std::string_view));
     template <typename UsePiece>
     bool take_run(CharacterClass members, UsePiece use);
-    char take_sign();
+    void take_sign(DecimalNumber& number, void (DecimalNumber::*set_negative)());
     bool take(char expected) {
         if (!has_unread() || buffer_[position_] != expected) {
             return false;
@@ -74,23 +74,24 @@ private:
     std::size_t filled_ = 0;
 };
 
-// A reader with a buffer of its own, for a reader made for a while: in-process runs and tests.
-template <std::size_t BufferSize = Input::standard_buffer_size>
-class BufferedInput {
+// A reader that owns its buffer, for readers that come and go while a process runs: in-process runs
+// of the dialogs and tests.
+template <std::size_t BufferSize = Reader::standard_buffer_size>
+class ReaderWithBuffer {
 public:
-    explicit BufferedInput(ByteSource& source) : input_(source, buffer_) {}
-    BufferedInput(const BufferedInput&) = delete;
-    BufferedInput& operator=(const BufferedInput&) = delete;
-    ~BufferedInput() = default;
+    explicit ReaderWithBuffer(ByteSource& source) : reader_(source, buffer_) {}
+    ReaderWithBuffer(const ReaderWithBuffer&) = delete;
+    ReaderWithBuffer& operator=(const ReaderWithBuffer&) = delete;
+    ~ReaderWithBuffer() = default;
 
-    Input& operator*() { return input_; }
-    const Input& operator*() const { return input_; }
-    Input* operator->() { return &input_; }
-    const Input* operator->() const { return &input_; }
+    Reader& operator*() { return reader_; }
+    const Reader& operator*() const { return reader_; }
+    Reader* operator->() { return &reader_; }
+    const Reader* operator->() const { return &reader_; }
 
 private:
     std::array<char, BufferSize> buffer_{};
-    Input input_;
+    Reader reader_;
 };
 
 }  // namespace dialog
