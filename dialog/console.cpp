@@ -2,9 +2,9 @@
 
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
-#include "dialog/reader.h"
 #include "dialog/number_format.h"
 #include "dialog/output.h"
+#include "dialog/reader.h"
 #include "dialog/standard_streams.h"
 
 namespace dialog {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dialog/byte_stream.h"
-#include "dialog/reader.h"
 #include "dialog/output.h"
+#include "dialog/reader.h"
 
 namespace dialog {
 

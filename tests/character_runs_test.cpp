@@ -23,7 +23,8 @@ TEST(CharacterRuns, MembersAreTheBlanksTheDigitsAndZero) {
     for (int c = 0; c < 256; ++c) {
         const auto byte = static_cast<char>(c);
         SCOPED_TRACE(c);
-        EXPECT_EQ(is_member(CharacterClass::blank, byte), std::string_view(" \t\n\r\v\f").find(byte) != std::string_view::npos);
+        EXPECT_EQ(is_member(CharacterClass::blank, byte),
+                  std::string_view(" \t\n\r\v\f").find(byte) != std::string_view::npos);
         EXPECT_EQ(is_member(CharacterClass::digit, byte), c >= '0' && c <= '9');
         EXPECT_EQ(is_member(CharacterClass::zero, byte), c == '0');
     }

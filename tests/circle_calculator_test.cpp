@@ -35,7 +35,7 @@ const RadiusCase areas_by_radius[] = {
     {"0.01\n", "0.000314"},
     {"0.001\n", "3.14e-006"},
     {"1000\n", "3.14e+006"},
-    {"1e39\n", "3.63587e+077"},  // the radius becomes the largest single-precision value
+    {"1e39\n", "3.63587e+077"},                    // the radius becomes the largest single-precision value
     {"1e18446744073709551616\n", "3.63587e+077"},  // an exponent of 2^64 stays huge: it saturates, never wraps
     {"1e-18446744073709551616\n", "0"},
     {"abc\n", "0"},
@@ -137,6 +137,7 @@ void drain_later(RunningProgram& program) {
 
 void type_nothing(RunningProgram& /*program*/) {}
 
+// clang-format off
 const HandedOver handed_over[] = {
     {"a non-blocking input, empty for a while", {.input = InputFrom::non_blocking_pipe}, type_2_later,
      heading_and_prompt + result_line("12.56")},
@@ -152,6 +153,7 @@ const HandedOver handed_over[] = {
     {"an output file at its size limit", {.output = OutputTo::file, .limit = Limit::no_file_size}, type_2_and_end,
      ""},
 };
+// clang-format on
 
 // A row that cannot run here is named on the output; the test's other rows still run (a line with
 // GoogleTest's own skip marker would make ctest report the whole test as skipped).
@@ -196,7 +198,8 @@ TEST(CircleCalculator, ReadsAndWritesAPointUnderACommaLocale) {
     const char* const comma_locale = "cs_CZ.UTF-8";
     locale_t installed = newlocale(LC_ALL_MASK, comma_locale, nullptr);
     if (installed == nullptr) {
-        GTEST_SKIP() << comma_locale << " cannot be loaded here: not installed (Debian: localedef -i cs_CZ -f UTF-8 "
+        GTEST_SKIP() << comma_locale
+                     << " cannot be loaded here: not installed (Debian: localedef -i cs_CZ -f UTF-8 "
                         "cs_CZ.UTF-8), or the locale archive is of another CPU's byte order";
     }
     freelocale(installed);

@@ -77,12 +77,14 @@ TEST(Console, EveryReadFlushesThePromptFirst) {
         EXPECT_EQ(read_whole(), 8);
         EXPECT_EQ(console.input().state(), InputState::ended);
     }
+    // clang-format off
     const std::vector<std::string> expected = {
         "title\nfirst: ",
         "title\nfirst: second: ",
         "title\nfirst: second: third: ",
         "title\nfirst: second: third: ",  // the end of input, found after the 8
     };
+    // clang-format on
     EXPECT_EQ(source.written_at_reads, expected);
 }
 

@@ -17,8 +17,8 @@
 
 #include "dialog/dialog.h"
 #include "dialog/reader.h"
-#include "support/format_oracle.h"
 #include "support/exact_reference.h"
+#include "support/format_oracle.h"
 #include "support/midpoints.h"
 #include "support/reading.h"
 #include "support/test_seed.h"
@@ -26,8 +26,8 @@
 namespace dialog {
 namespace {
 
-using test_support::RealRead;
 using test_support::read_real_from;
+using test_support::RealRead;
 using test_support::test_seed;
 
 class Differential : public ::testing::Test {
@@ -230,9 +230,9 @@ TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
         const auto [mantissa, exponent] = test_support::exact_midpoint_text(value);
         const std::size_t padding = 1000 + below(50'000);
         const std::string variants[] = {
-            mantissa + exponent,                                    // the midpoint itself
-            mantissa + std::string(padding, '0') + exponent,        // still the midpoint
-            mantissa + std::string(padding, '0') + "1" + exponent,  // just above it
+            mantissa + exponent,                                                                 // the midpoint itself
+            mantissa + std::string(padding, '0') + exponent,                                     // still the midpoint
+            mantissa + std::string(padding, '0') + "1" + exponent,                               // just above it
             test_support::mantissa_just_below(mantissa) + std::string(padding, '9') + exponent,  // just below it
             "0." + std::string(padding, '0') + digits(2 + below(2000)) + "e" +
                 std::to_string(padding - 30 + below(80)),                      // many leading zeros

@@ -33,9 +33,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/format_oracle.h"
 #include "dialog/dialog.h"
 #include "dialog/reader.h"
+#include "support/format_oracle.h"
 #include "support/midpoints.h"
 #include "support/reading.h"
 #include "support/test_seed.h"
@@ -129,8 +129,9 @@ void check_round_trip(Bits bits, Mismatches& mismatches) {
     std::snprintf(nine_digits.data(), nine_digits.size(), "%.9g", static_cast<double>(value));
     std::array<char, 64> shortest{};
     const char* end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value).ptr;
-    for (const std::string_view text : {std::string_view(nine_digits.data()),
-                                        std::string_view(shortest.data(), static_cast<std::size_t>(end - shortest.data()))}) {
+    for (const std::string_view text :
+         {std::string_view(nine_digits.data()),
+          std::string_view(shortest.data(), static_cast<std::size_t>(end - shortest.data()))}) {
         const test_support::RealRead read = read_real_from(text);
         if (std::bit_cast<Bits>(read.value) != bits || read.state != dialog::InputState::ended) {
             mismatches.report(hex(value) + ": \"" + std::string(text) + "\" read as " + hex(read.value) + ", state " +
@@ -155,23 +156,24 @@ void check_midpoint(Bits bits, Mismatches& mismatches) {
     // which is out of range: the largest value, and the read fails.
     const bool lower_is_even = (bits & 1U) == 0;
     const float even = lower_is_even ? lower : upper;
-    const dialog::InputState tie_state =
-        above_largest ? dialog::InputState::failed : dialog::InputState::ended;
+    const dialog::InputState tie_state = above_largest ? dialog::InputState::failed : dialog::InputState::ended;
     const struct {
         std::string text;
         float value;
         dialog::InputState state;
     } cases[] = {
         {mantissa + exponent, even, tie_state},
-        {mantissa + far_out + "1" + exponent, upper, above_largest ? dialog::InputState::failed : dialog::InputState::ended},
-        {test_support::mantissa_just_below(mantissa) + std::string(40, '9') + exponent, lower, dialog::InputState::ended},
+        {mantissa + far_out + "1" + exponent, upper,
+         above_largest ? dialog::InputState::failed : dialog::InputState::ended},
+        {test_support::mantissa_just_below(mantissa) + std::string(40, '9') + exponent, lower,
+         dialog::InputState::ended},
     };
     for (const auto& row : cases) {
         const test_support::RealRead read = read_real_from(row.text);
         if (std::bit_cast<Bits>(read.value) != std::bit_cast<Bits>(row.value) || read.state != row.state) {
             mismatches.report(std::string(negative ? "below " : "above ") + hex(lower) + ": \"" + row.text +
-                              "\" read as " + hex(read.value) + " " + dialog::state_name(read.state) +
-                              ", expected " + hex(row.value) + " " + dialog::state_name(row.state));
+                              "\" read as " + hex(read.value) + " " + dialog::state_name(read.state) + ", expected " +
+                              hex(row.value) + " " + dialog::state_name(row.state));
         }
     }
 }

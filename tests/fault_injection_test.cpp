@@ -81,7 +81,8 @@ TracedRun run_menu_calculator(const std::vector<std::string>& injections, const 
     RunningProgram program("menu-calculator", {.strace = arguments});
     program.type(typed.letter);
     const std::size_t prompt_end = expected.find(circle_prompt);
-    program.read_until(prompt_end == std::string::npos ? expected : expected.substr(0, prompt_end + circle_prompt.size()));
+    program.read_until(prompt_end == std::string::npos ? expected
+                                                       : expected.substr(0, prompt_end + circle_prompt.size()));
     program.type(typed.radius);
     program.close_input();
     ProgramRun run;
@@ -145,6 +146,7 @@ struct FaultCase {
 };
 
 // The writes of a whole run: the three menu lines, the prompt, the heading, the prompt and the result.
+// clang-format off
 const FaultCase fault_cases[] = {
     {"the letter's read interrupted", {{"read", 1, "error=EINTR"}}, whole_run},
     {"the radius's read interrupted", {{"read", 2, "error=EINTR"}}, whole_run},
@@ -186,6 +188,7 @@ const FaultCase fault_cases[] = {
     {"the wait to write the result failing hard (ENOMEM)", {{"write", 7, "error=EAGAIN"}, {"poll", 1, "error=ENOMEM"}},
      menu + circle_prompt},
 };
+// clang-format on
 
 class FaultInjection : public ::testing::Test {
 protected:

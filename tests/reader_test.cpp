@@ -74,6 +74,7 @@ constexpr InputState failed = InputState::failed;
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
+// clang-format off
 const ReadCase<float> complete_numbers[] = {
     {"2", 2.0f, ended, ""},
     {"2\n", 2.0f, good, "\n"},
@@ -100,6 +101,7 @@ const ReadCase<float> complete_numbers[] = {
     {"1\0"s, 1.0f, good, "\0"sv},
     {"1\xe9", 1.0f, good, "\xe9"},
 };
+// clang-format on
 
 TEST(ReadReal, CollectsASignDigitsWithOnePointAndAnExponent) {
     for (const auto& row : complete_numbers) {
@@ -108,6 +110,7 @@ TEST(ReadReal, CollectsASignDigitsWithOnePointAndAnExponent) {
 }
 
 // Not a complete number: 0, and the collected characters are gone.
+// clang-format off
 const ReadCase<float> incomplete_numbers[] = {
     {"abc", 0.0f, failed, "abc"},
     {"", 0.0f, failed, ""},
@@ -123,6 +126,7 @@ const ReadCase<float> incomplete_numbers[] = {
     {"nan", 0.0f, failed, "nan"},
     {"--1", 0.0f, failed, "-1"},
 };
+// clang-format on
 
 TEST(ReadReal, GivesZeroAndFailsForAnIncompleteNumber) {
     for (const auto& row : incomplete_numbers) {
@@ -131,6 +135,7 @@ TEST(ReadReal, GivesZeroAndFailsForAnIncompleteNumber) {
 }
 
 // Beyond the single-precision range: the largest finite value with the input's sign.
+// clang-format off
 const ReadCase<float> beyond_the_range[] = {
     {"1e39", largest_float, failed, ""},
     {"-1e39 ", -largest_float, failed, " "},
@@ -138,6 +143,7 @@ const ReadCase<float> beyond_the_range[] = {
     {"3.4028236e38", largest_float, failed, ""},  // above it
     {"1e99999999999999999999999", largest_float, failed, ""},
 };
+// clang-format on
 
 TEST(ReadReal, GivesTheLargestValueAndFailsBeyondTheRange) {
     for (const auto& row : beyond_the_range) {
@@ -146,6 +152,7 @@ TEST(ReadReal, GivesTheLargestValueAndFailsBeyondTheRange) {
 }
 
 // Too small: rounds to zero or a subnormal value like any other value, and succeeds.
+// clang-format off
 const ReadCase<float> too_small[] = {
     {"1e-50", 0.0f, ended, ""},
     {"-1e-50", -0.0f, ended, ""},
@@ -153,6 +160,7 @@ const ReadCase<float> too_small[] = {
     {"7e-46", 0.0f, ended, ""},
     {"7.1e-46", std::numeric_limits<float>::denorm_min(), ended, ""},
 };
+// clang-format on
 
 TEST(ReadReal, RoundsTooSmallANumberToZeroOrASubnormalValue) {
     for (const auto& row : too_small) {
@@ -162,6 +170,7 @@ TEST(ReadReal, RoundsTooSmallANumberToZeroOrASubnormalValue) {
 
 // Exactly halfway between two neighbours: the one with the even significand. Anything above or below
 // the exact midpoint, however far out, decides.
+// clang-format off
 const ReadCase<float> ties_to_even[] = {
     {"16777217", 16777216.0f, ended, ""},
     // Halfway above 1, then a non-zero digit far beyond the kept ones and more zeros: above the tie.
@@ -183,6 +192,7 @@ const ReadCase<float> ties_to_even[] = {
      "1730385585324256680905818939208984374999",
      std::nextafter(std::numeric_limits<float>::min(), 0.0f), ended, ""},
 };
+// clang-format on
 
 TEST(ReadReal, RoundsATieToTheEvenNeighbour) {
     for (const auto& row : ties_to_even) {
@@ -190,11 +200,13 @@ TEST(ReadReal, RoundsATieToTheEvenNeighbour) {
     }
 }
 
+// clang-format off
 const ReadCase<char> first_non_blank_characters[] = {
     {"a", 'a', good, ""},      {"  \n\t b\n", 'b', good, "\n"}, {"xyz", 'x', good, "yz"},   {"ab", 'a', good, "b"},
     {"A", 'A', good, ""},      {"\0a"s, '\0', good, "a"},      {"\xe1", '\xe1', good, ""}, {"", '\0', failed, ""},
     {" \n", '\0', failed, ""},
 };
+// clang-format on
 
 TEST(ReadChoice, TakesTheFirstCharacterThatIsNotBlank) {
     for (const auto& row : first_non_blank_characters) {
@@ -202,6 +214,7 @@ TEST(ReadChoice, TakesTheFirstCharacterThatIsNotBlank) {
     }
 }
 
+// clang-format off
 const ReadCase<std::int32_t> signs_and_digits[] = {
     {"5", 5, ended, ""},
     {" 5\n", 5, good, "\n"},
@@ -226,6 +239,7 @@ const ReadCase<std::int32_t> signs_and_digits[] = {
      "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000012",
      -12, ended, ""},
 };
+// clang-format on
 
 TEST(ReadWhole, FollowsTheReadingRules) {
     for (const auto& row : signs_and_digits) {

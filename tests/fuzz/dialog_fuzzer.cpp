@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "support/format_oracle.h"
 #include "dialog/console_redirect.h"
 #include "dialog/reader.h"
 #include "support/exact_reference.h"
+#include "support/format_oracle.h"
 #include "support/reading.h"
 #include "support/test_streams.h"
 
@@ -52,9 +52,7 @@ class ModelInput {
 public:
     explicit ModelInput(std::string_view text) : text_(text) {}
 
-    char read_choice() {
-        return start_value() ? text_[next_++] : '\0';
-    }
+    char read_choice() { return start_value() ? text_[next_++] : '\0'; }
 
     float read_real() {
         if (!start_value()) {

@@ -1,8 +1,8 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -258,7 +258,8 @@ RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     ParentEnds ends;
     const bool terminal = setup.input == InputFrom::terminal || setup.output == OutputTo::terminal;
     if (terminal) {
-        require(setup.input == InputFrom::terminal && setup.output == OutputTo::terminal, "a terminal for one end only");
+        require(setup.input == InputFrom::terminal && setup.output == OutputTo::terminal,
+                "a terminal for one end only");
         ends = connect_terminal(child);
     } else {
         connect_input(setup.input, child, ends);
