@@ -91,9 +91,4 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the C library, found by dpkg-shlibdeps
 
-# The exact source is what git tracks: git archive (see the README). The source package leaves out
-# what .gitignore leaves out.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/fuzz-corpus/" "/(crash|leak|timeout|oom|slow-unit)-[^/]*$")
-
 include(CPack)
