@@ -1,7 +1,6 @@
 #include "dialog/standard_streams.h"
 
 #include <cerrno>
-#include <csignal>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -9,6 +8,9 @@
 #else
 #include <poll.h>
 #include <unistd.h>
+#endif
+#if !defined(_WIN32) && !defined(__wasi__)
+#include <csignal>
 #endif
 
 namespace dialog {
@@ -48,6 +50,10 @@ long write_descriptor(int descriptor, const char* bytes, std::size_t size) {
 }
 
 void prepare_input() {}
+#ifdef __wasi__
+// WASI has no signals: a write that fails returns an error, ignored like any other.
+void prepare_output() {}
+#else
 // An output pipe whose other end has closed, or an output file that has reached its size limit, must
 // not end the program: the failed write is ignored like any other.
 void prepare_output() {
@@ -56,6 +62,7 @@ void prepare_output() {
     static_cast<void>(sigaction(SIGPIPE, &ignore, nullptr));
     static_cast<void>(sigaction(SIGXFSZ, &ignore, nullptr));
 }
+#endif
 
 // A descriptor that the parent left non-blocking reports that it is not ready, which is neither an
 // error nor the end: wait until it is ready. Returns whether to try again: also when the wait is

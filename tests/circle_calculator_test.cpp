@@ -227,10 +227,11 @@ TEST(CircleCalculator, ReadsLongInputInLittleMemory) {
         {{"0."}, {mebibyte_of_zeros, 256}, {"2e268435457\n"}},
     };
     const long baseline = run_on_runs({{"2\n"}}).ending.peak_memory_kib;
-    // Each input is 256 MiB. An emulator's own memory grows with the code it translates, and the
-    // sanitizers' with the memory that a program touches.
+    // Each input is 256 MiB. An emulator's own memory grows with the code it translates, a
+    // WebAssembly engine's with the code it compiles again as it runs hot, and the sanitizers' with
+    // the memory that a program touches.
     const bool instrumented = !launcher().empty() || PROGRAMS_SANITIZED;
-    const long slack_kib = instrumented ? 8192 : 1024;
+    const long slack_kib = instrumented ? 16384 : 1024;
     for (const auto& input : inputs) {
         const ProgramRun result = run_on_runs(input);
         EXPECT_EQ(result.output, heading_and_prompt + result_line("12.56"));
