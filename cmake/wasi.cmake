@@ -1,12 +1,12 @@
 # Builds the programs as WebAssembly modules for WASI, with Debian's clang, wasi-libc,
 # libc++-14-dev-wasm32 and lld, and runs what it builds under node's built-in WASI (Debian: nodejs).
 set(CMAKE_SYSTEM_NAME WASI)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})  # Platform/WASI.cmake
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # Debian keeps WASI's headers and libraries in the wasm32-wasi folders under /usr, where clang looks
 # for them with this sysroot.
 set(CMAKE_SYSROOT /usr)
-set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../tests/support/wasi-run.mjs)

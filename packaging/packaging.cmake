@@ -4,7 +4,12 @@ include(GNUInstallDirs)
 set(CALCULATOR_PACKAGE_MAINTAINER "Calculators developers <calculators@localhost>"
     CACHE STRING "The maintainer named in the .deb: a name and a mail address")
 
-if(WIN32)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  # The page and the programs it runs, in a .zip that any static file server serves as it is.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME web)
+  set(CPACK_COMPONENTS_ALL web)
+elseif(WIN32)
   # The Windows users' READMEs, in English and in Czech, and the licence, beside bin/: text files with
   # CR LF line ends, as Notepad shows them. The Czech one is UTF-8 and begins with a byte order mark,
   # by which every Notepad, old ones too, knows it as UTF-8 rather than the local code page.
