@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/program_runner.h"
-#include "support/runs.h"
+#include "support/repeated_text.h"
 
 namespace test_support {
 namespace {
@@ -214,26 +214,26 @@ TEST(CircleCalculator, ReadsAndWritesAPointUnderACommaLocale) {
 
 // The input is made piece by piece, so that the test itself stays small: the peak resident memory
 // of a run also counts what the test held when it started the program.
-ProgramRun run_on_runs(std::vector<test_support::Runs::Run> runs) {
-    test_support::Runs input(std::move(runs));
+ProgramRun run_on_repeated_text(std::vector<test_support::RepeatedText::Part> parts) {
+    test_support::RepeatedText input(std::move(parts));
     return RunningProgram("circle-calculator").finish([&input] { return input.next(); });
 }
 
 TEST(CircleCalculator, ReadsLongInputInLittleMemory) {
     const std::string mebibyte_of_blanks(1 << 20, ' ');
     const std::string mebibyte_of_zeros(1 << 20, '0');
-    const std::vector<test_support::Runs::Run> inputs[] = {
+    const std::vector<test_support::RepeatedText::Part> inputs[] = {
         {{mebibyte_of_blanks, 256}, {"2\n"}},
         {{"0."}, {mebibyte_of_zeros, 256}, {"2e268435457\n"}},
     };
-    const long baseline = run_on_runs({{"2\n"}}).ending.peak_memory_kib;
+    const long baseline = run_on_repeated_text({{"2\n"}}).ending.peak_memory_kib;
     // Each input is 256 MiB. An emulator's own memory grows with the code it translates, a
     // WebAssembly engine's with the code it compiles again as it runs hot, and the sanitizers' with
     // the memory that a program touches.
     const bool instrumented = !launcher().empty() || PROGRAMS_SANITIZED;
     const long slack_kib = instrumented ? 16384 : 1024;
     for (const auto& input : inputs) {
-        const ProgramRun result = run_on_runs(input);
+        const ProgramRun result = run_on_repeated_text(input);
         EXPECT_EQ(result.output, heading_and_prompt + result_line("12.56"));
         EXPECT_TRUE(ended_normally(result.ending));
         EXPECT_LT(result.ending.peak_memory_kib, baseline + slack_kib) << "peak resident memory in KiB";

@@ -13,7 +13,7 @@
 namespace dialog {
 namespace {
 
-using test_support::RunsSource;
+using test_support::RepeatedTextSource;
 using test_support::TextSource;
 
 constexpr float largest_float = std::numeric_limits<float>::max();
@@ -292,7 +292,7 @@ TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
 // result is rounded as the whole text says.
 struct LongRealCase {
     const char* name;
-    std::vector<test_support::Runs::Run> runs;
+    std::vector<test_support::RepeatedText::Part> parts;
     float value;
     InputState state;
 };
@@ -324,7 +324,7 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        RunsSource source(row.runs);
+        RepeatedTextSource source(row.parts);
         ReaderWithBuffer<> input(source);
         EXPECT_EQ(input->read_real(), row.value);
         EXPECT_EQ(input->state(), row.state);
@@ -334,7 +334,7 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
 TEST(ReadWhole, LongInputsStayInRange) {
     const struct {
         const char* name;
-        std::vector<test_support::Runs::Run> runs;
+        std::vector<test_support::RepeatedText::Part> parts;
         std::int32_t value;
         InputState state;
     } cases[] = {
@@ -343,7 +343,7 @@ TEST(ReadWhole, LongInputsStayInRange) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        RunsSource source(row.runs);
+        RepeatedTextSource source(row.parts);
         ReaderWithBuffer<> input(source);
         EXPECT_EQ(input->read_whole(), row.value);
         EXPECT_EQ(input->state(), row.state);

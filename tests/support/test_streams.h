@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialog/byte_stream.h"
-#include "runs.h"
+#include "repeated_text.h"
 
 namespace test_support {
 
@@ -45,15 +45,15 @@ private:
     int reads_after_end_ = 0;
 };
 
-// Hands out a long input made of runs, filling each buffer.
-class RunsSource final : public dialog::ByteSource {
+// Hands out a long repeated text, filling each buffer.
+class RepeatedTextSource final : public dialog::ByteSource {
 public:
-    explicit RunsSource(std::vector<Runs::Run> runs) : runs_(std::move(runs)) {}
+    explicit RepeatedTextSource(std::vector<RepeatedText::Part> parts) : text_(std::move(parts)) {}
 
     std::size_t read_some(std::span<char> buffer) override {
         std::size_t count = 0;
-        for (std::string_view piece = runs_.next(buffer.size()); !piece.empty();
-             piece = count < buffer.size() ? runs_.next(buffer.size() - count) : std::string_view()) {
+        for (std::string_view piece = text_.next(buffer.size()); !piece.empty();
+             piece = count < buffer.size() ? text_.next(buffer.size() - count) : std::string_view()) {
             std::copy(piece.begin(), piece.end(), buffer.begin() + static_cast<std::ptrdiff_t>(count));
             count += piece.size();
         }
@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    Runs runs_;
+    RepeatedText text_;
 };
 
 // Keeps everything written to it.

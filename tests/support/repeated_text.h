@@ -10,40 +10,41 @@
 
 namespace test_support {
 
-// A long text made of runs of repeated text, handed out piece by piece without being held in memory.
-class Runs {
+// A long text made of parts, each a text repeated a number of times, handed out piece by piece without
+// being held in memory.
+class RepeatedText {
 public:
-    struct Run {
+    struct Part {
         std::string text;
         std::uint64_t times = 1;
     };
 
-    explicit Runs(std::vector<Run> runs) : runs_(std::move(runs)) {}
+    explicit RepeatedText(std::vector<Part> parts) : parts_(std::move(parts)) {}
 
     // The next piece, of at most `most` bytes and never across the end of one repetition; empty at the end.
     std::string_view next(std::size_t most = std::numeric_limits<std::size_t>::max()) {
-        while (run_ < runs_.size() && (runs_[run_].times == 0 || runs_[run_].text.empty())) {
-            ++run_;
+        while (part_ < parts_.size() && (parts_[part_].times == 0 || parts_[part_].text.empty())) {
+            ++part_;
         }
-        if (run_ == runs_.size()) {
+        if (part_ == parts_.size()) {
             return {};
         }
-        const Run& run = runs_[run_];
-        const std::string_view piece = std::string_view(run.text).substr(offset_, most);
+        const Part& part = parts_[part_];
+        const std::string_view piece = std::string_view(part.text).substr(offset_, most);
         offset_ += piece.size();
-        if (offset_ == run.text.size()) {
+        if (offset_ == part.text.size()) {
             offset_ = 0;
-            if (++repeat_ == run.times) {
+            if (++repeat_ == part.times) {
                 repeat_ = 0;
-                ++run_;
+                ++part_;
             }
         }
         return piece;
     }
 
 private:
-    std::vector<Run> runs_;
-    std::size_t run_ = 0;
+    std::vector<Part> parts_;
+    std::size_t part_ = 0;
     std::size_t offset_ = 0;
     std::uint64_t repeat_ = 0;
 };
