@@ -195,7 +195,6 @@ async function start(name) {
   if (input === ownInput) {
     line.disabled = true;
     status.textContent = `${name} ended with exit status ${code}. Choose a program to run it again.`;
-    show(`\n[exit status ${code}]\n`);
   }
 }
 

@@ -1,8 +1,9 @@
 // Serves the calculators' page from a build folder on 127.0.0.1 and drives it in headless Chromium
 // and Firefox (Debian's chromium and firefox-esr, through puppeteer-core; Firefox over WebDriver
 // BiDi). For each scenario it types the inputs key by key, pastes or presses Ctrl+D as a person
-// would, and compares the screen's text with what a terminal shows for the native program: its
-// output, with each typed line echoed where it was typed. Prints the page's transfer size and the
+// would, and compares the screen's text with what a terminal shows for the native program (its
+// output, with each typed line echoed where it was typed) and the exit status shown with the native
+// program's. Prints the page's transfer size and the
 // time to the first prompt; keeps a screenshot after a circle dialog in the build folder.
 //   node page_test.mjs <web folder> <native programs folder> <screenshot file>
 import { spawn } from 'node:child_process';
@@ -57,7 +58,7 @@ function nativeScreen(program, steps) {
       typeWhenAsked();
     });
     child.on('error', reject);
-    child.on('close', (code) => resolve(`${screen}\n[exit status ${code}]\n`));
+    child.on('close', (code) => resolve({ screen, status: `${program} ended with exit status ${code}. Choose a program to run it again.` }));
     child.stdin.on('error', () => {});
   });
 }
@@ -119,7 +120,7 @@ async function runScenario(page, base, scenario) {
     }
   }
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'), { timeout: 10000 });
-  return screenText(page);
+  return { screen: await screenText(page), status: await page.$eval('#status', (status) => status.textContent) };
 }
 
 const asRoot = process.getuid?.() === 0;
@@ -156,13 +157,14 @@ try {
       console.log(`${browser.name}: the page and menu-calculator: ${transferred} bytes; first prompt ${firstPrompt.toFixed(0)} ms after navigation began`);
       for (const [i, scenario] of scenarios.entries()) {
         const what = `${browser.name}, ${scenario.program}, ${JSON.stringify(scenario.steps)}`;
-        const screen = await runScenario(page, base, scenario).catch(
-          async (error) => `${error.message}; the screen then:\n${await screenText(page)}`);
-        if (screen === expected[i]) {
+        const shown = await runScenario(page, base, scenario).catch(async (error) => (
+          { screen: `${error.message}; the screen then:\n${await screenText(page)}`, status: '' }));
+        if (shown.screen === expected[i].screen && shown.status === expected[i].status) {
           ++passed;
         } else {
           ++failed;
-          console.log(`FAILED ${what}:\n--- the page shows\n${screen}--- a terminal shows\n${expected[i]}---`);
+          console.log(`FAILED ${what}:\n--- the page shows\n${shown.screen}\n(${shown.status})\n` +
+                      `--- a terminal shows\n${expected[i].screen}\n(${expected[i].status})\n---`);
         }
         if (scenario.screenshot && browser.name === 'Chromium') {
           await page.screenshot({ path: screenshotFile });
