@@ -105,6 +105,8 @@ void StandardOutputSink::write_all(std::span<const char> bytes) {
         if (count < 0 && (errno == EINTR || wait_until_ready(standard_output_descriptor, false))) {
             continue;
         }
+        // A write that fails, or that takes nothing and so makes no progress, loses the rest of the
+        // text; the next text is tried afresh.
         if (count <= 0) {
             return;
         }

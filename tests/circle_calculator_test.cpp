@@ -105,6 +105,9 @@ struct HandedOver {
 
 constexpr auto waiting_time = 1s;
 constexpr auto cpu_time_limit = 400ms;
+// A program that waits for a descriptor sleeps until it is ready: it gives up the CPU a few times in
+// a run, not once every few milliseconds of the waiting time.
+constexpr long wait_limit = 50;
 
 // A read that finds nothing yet must wait, not end, and then take the end of input as the end.
 void type_2_later(RunningProgram& program) {
@@ -115,9 +118,11 @@ void type_2_later(RunningProgram& program) {
 }
 
 // A writer that keeps the input open until the answer has come, as a co-process does: the answer must
-// come as soon as the radius is there.
+// come as soon as the radius is there. It types once the program is waiting, so that the radius
+// arrives during the wait.
 void type_2_and_wait_for_the_answer(RunningProgram& program) {
     program.read_until(heading_and_prompt);
+    ASSERT_TRUE(program.waits_for_input()) << "the program does not wait for the radius";
     program.type("2\n");
     const std::string answered = heading_and_prompt + result_line("12.56");
     EXPECT_EQ(program.read_until(answered, 2s), answered) << "no answer within 2 s while the input stays open";
@@ -171,11 +176,15 @@ TEST(CircleCalculator, EndsNormallyWithTheDescriptorsItIsHanded) {
         }
         RunningProgram program("circle-calculator", row.setup);
         row.feed(program);
-        EXPECT_EQ(program.read_until(row.expected), row.expected);
+        program.read_until(row.expected);
         const auto ending = program.wait();
         ASSERT_TRUE(ending.has_value()) << "the program still waits";
+        EXPECT_EQ(program.read_to_end(), row.expected);
         EXPECT_TRUE(ended_normally(*ending));
         EXPECT_LT(ending->cpu_time, cpu_time_limit) << "CPU time in microseconds";
+        if (launcher().empty()) {  // an emulator's own threads would count too
+            EXPECT_LT(ending->waits, wait_limit) << "times the program gave up the CPU";
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "dialog/console_redirect.h"
 #include "dialog/dialog.h"
 #include "dialog/output.h"
+#include "dialog/reader.h"
 #include "support/test_streams.h"
 
 namespace dialog {
@@ -97,6 +98,47 @@ TEST(Console, WriteResultLabelsTheFormattedValue) {
         write_result(-0.0);
     }
     EXPECT_EQ(sink.text, "Vysledek je: 12.56\nVysledek je: -0\n");
+}
+
+TEST(Console, WriteLineEndsEvenAnEmptyLine) {
+    TextSink sink;
+    test_support::TextSource source("");
+    const ConsoleRedirect console(source, sink);
+    write_line("");
+    EXPECT_EQ(sink.text, "\n");
+}
+
+// A redirect that ends sends what its console still holds, and the console before it is back, with
+// what that one still held.
+TEST(Console, ARedirectFlushesAndRestoresTheConsoleBeforeIt) {
+    TextSink outer_sink;
+    TextSink inner_sink;
+    test_support::TextSource outer_source("1 2");
+    test_support::TextSource inner_source("7");
+    {
+        const ConsoleRedirect outer(outer_source, outer_sink);
+        EXPECT_EQ(read_real(), 1.0f);
+        write_prompt("outer ");
+        {
+            const ConsoleRedirect inner(inner_source, inner_sink);
+            write_prompt("inner");
+        }
+        EXPECT_EQ(inner_sink.text, "inner");
+        EXPECT_EQ(outer_sink.text, "");
+        EXPECT_EQ(read_real(), 2.0f);
+        EXPECT_EQ(outer.input().state(), InputState::ended);
+        write_line("back");
+    }
+    EXPECT_EQ(outer_sink.text, "outer back\n");
+    EXPECT_EQ(inner_source.rest(), "7");
+}
+
+TEST(Reader, HoldsNothingUnreadBeforeItsFirstRead) {
+    test_support::TextSource source("5");
+    const ReaderWithBuffer<> reader(source);
+    EXPECT_EQ((*reader).unread(), "");
+    EXPECT_EQ((*reader).state(), InputState::good);
+    EXPECT_EQ(source.rest(), "5");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The number format and the reader against independent oracles: the C++ library's std::to_chars for
 // formatting, the C library's strtof for short numbers, and a slow exact reference of this file's own
-// for numbers far too long for strtof. Seeded: set CALCULATOR_TEST_SEED to repeat a run; failures print the seed.
+// for numbers far too long for strtof. Each test's work is shared among the seeds of test_seed.h, and
+// each seed is printed; set CALCULATOR_TEST_SEED to give the whole work to one seed.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialog/dialog.h"
 #include "dialog/reader.h"
@@ -28,17 +31,28 @@ namespace {
 
 using test_support::read_real_from;
 using test_support::RealRead;
-using test_support::test_seed;
+using test_support::test_seeds;
 
 class Differential : public ::testing::Test {
 protected:
-    void SetUp() override {
-        unsetenv("PRINTF_EXPONENT_DIGITS");
-        random.seed(test_seed() ^
-                    std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    }
+    void SetUp() override { unsetenv("PRINTF_EXPONENT_DIGITS"); }
 
     void TearDown() override { std::printf("%ld %s\n", checked, compared); }
+
+    // Runs the test's body once for each seed, with the random numbers of that seed and this test.
+    template <typename Body>
+    void for_each_seed(Body body) {
+        const std::size_t test_hash =
+            std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const std::uint64_t seed : seeds) {
+            random.seed(seed ^ test_hash);
+            seed_note = "CALCULATOR_TEST_SEED=" + std::to_string(seed);
+            std::printf("%s\n", seed_note.c_str());
+            body();
+        }
+    }
+    // The share of each seed in a body that makes `count` random cases in all.
+    [[nodiscard]] int share(int count) const { return std::max(1, count / static_cast<int>(seeds.size())); }
 
     std::uint64_t bits() { return random(); }
     std::uint64_t below(std::uint64_t bound) { return random() % bound; }
@@ -49,8 +63,9 @@ protected:
         return !matched && ++mismatches <= 10;
     }
 
+    const std::vector<std::uint64_t> seeds = test_seeds();
     std::mt19937_64 random;
-    const std::string seed_note = "CALCULATOR_TEST_SEED=" + std::to_string(test_seed());
+    std::string seed_note;
     const char* compared = "compared";  // what the figure of the closing line counts
 
 private:
@@ -77,46 +92,52 @@ protected:
 };
 
 TEST_F(FormatDifferential, RandomBitPatterns) {
-    for (int i = 0; i < 1'000'000; ++i) {
-        const double value = std::bit_cast<double>(bits());
-        if (!std::isnan(value)) {
-            check(value);
+    for_each_seed([this] {
+        for (int i = 0; i < share(1'000'000); ++i) {
+            const double value = std::bit_cast<double>(bits());
+            if (!std::isnan(value)) {
+                check(value);
+            }
         }
-    }
+    });
 }
 
 TEST_F(FormatDifferential, EveryBinadeAndTheSubnormals) {
-    for (int exponent = -1022; exponent <= 1023; ++exponent) {
-        for (int i = 0; i < 400; ++i) {
-            const std::uint64_t mantissa = bits() >> 12;
-            const double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -52), exponent);
-            check(i % 2 == 0 ? value : -value);
+    for_each_seed([this] {
+        for (int exponent = -1022; exponent <= 1023; ++exponent) {
+            for (int i = 0; i < share(400); ++i) {
+                const std::uint64_t mantissa = bits() >> 12;
+                const double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -52), exponent);
+                check(i % 2 == 0 ? value : -value);
+            }
         }
-    }
-    for (int i = 0; i < 200'000; ++i) {
-        check(std::bit_cast<double>(bits() >> 12));  // exponent field zero: subnormal
-    }
+        for (int i = 0; i < share(200'000); ++i) {
+            check(std::bit_cast<double>(bits() >> 12));  // exponent field zero: subnormal
+        }
+    });
 }
 
 // m / 2^t with 5^t dividing a seven-digit N = m * 5^t that ends in 5 has exactly seven significant
 // digits, the last a 5: an exact tie at the sixth digit. Powers of ten keep it one.
 TEST_F(FormatDifferential, ExactTiesAtTheSixthDigit) {
-    for (int t = 1; t <= 10; ++t) {
-        const auto power_of_five = static_cast<std::uint64_t>(std::pow(5.0, t));
-        const std::uint64_t first = (1'000'000 + power_of_five - 1) / power_of_five;
-        const std::uint64_t last = (10'000'000 - 1) / power_of_five;
-        for (int i = 0; i < 5'000; ++i) {
-            const std::uint64_t m = (first + below(last - first + 1)) | 1;
-            if (m > last) {
-                continue;
-            }
-            double scaled = static_cast<double>(m);
-            for (int j = 0; j <= 8; ++j, scaled *= 10) {
-                check(std::ldexp(scaled, -t));
-                check(-std::ldexp(scaled, -t));
+    for_each_seed([this] {
+        for (int t = 1; t <= 10; ++t) {
+            const auto power_of_five = static_cast<std::uint64_t>(std::pow(5.0, t));
+            const std::uint64_t first = (1'000'000 + power_of_five - 1) / power_of_five;
+            const std::uint64_t last = (10'000'000 - 1) / power_of_five;
+            for (int i = 0; i < share(5'000); ++i) {
+                const std::uint64_t m = (first + below(last - first + 1)) | 1;
+                if (m > last) {
+                    continue;
+                }
+                double scaled = static_cast<double>(m);
+                for (int j = 0; j <= 8; ++j, scaled *= 10) {
+                    check(std::ldexp(scaled, -t));
+                    check(-std::ldexp(scaled, -t));
+                }
             }
         }
-    }
+    });
 }
 
 TEST_F(FormatDifferential, NextToPowersOfTenAndRoundingBoundaries) {
@@ -142,13 +163,15 @@ TEST_F(FormatDifferential, CuboidProducts) {
         }
         return static_cast<float>(below(1'000'000)) / static_cast<float>(1 + below(1000));
     };
-    for (int i = 0; i < 1'000'000; ++i) {
-        const bool any_bits = i % 2 == 0;
-        const double a = random_float(any_bits);
-        const double b = random_float(any_bits);
-        const double c = random_float(any_bits);
-        check(static_cast<float>((a * b) * c));
-    }
+    for_each_seed([&] {
+        for (int i = 0; i < share(1'000'000); ++i) {
+            const bool any_bits = i % 2 == 0;
+            const double a = random_float(any_bits);
+            const double b = random_float(any_bits);
+            const double c = random_float(any_bits);
+            check(static_cast<float>((a * b) * c));
+        }
+    });
 }
 
 // --- The reader against strtof -------------------------------------------------------------------
@@ -212,36 +235,40 @@ protected:
 };
 
 TEST_F(ReadDifferential, ShortNumbersAgainstStrtof) {
-    for (int i = 0; i < 500'000; ++i) {
-        const std::string number = random_number(i % 10 == 0 ? 200 : 12);
-        check(number, std::strtof(number.c_str(), nullptr));
-    }
+    for_each_seed([this] {
+        for (int i = 0; i < share(500'000); ++i) {
+            const std::string number = random_number(i % 10 == 0 ? 200 : 12);
+            check(number, std::strtof(number.c_str(), nullptr));
+        }
+    });
 }
 
 // --- The reader against an exact reference, for long numbers -------------------------------------
 
 TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
-    for (int i = 0; i < 400; ++i) {
-        // Around the exact midpoint next to a random single-precision value, where rounding is hardest.
-        float value = std::abs(std::bit_cast<float>(static_cast<std::uint32_t>(bits())));
-        if (!std::isfinite(value)) {
-            value = std::numeric_limits<float>::max();
+    for_each_seed([this] {
+        for (int i = 0; i < share(400); ++i) {
+            // Around the exact midpoint next to a random single-precision value, where rounding is hardest.
+            float value = std::abs(std::bit_cast<float>(static_cast<std::uint32_t>(bits())));
+            if (!std::isfinite(value)) {
+                value = std::numeric_limits<float>::max();
+            }
+            const auto [mantissa, exponent] = test_support::exact_midpoint_text(value);
+            const std::size_t padding = 1000 + below(50'000);
+            const std::string variants[] = {
+                mantissa + exponent,                                    // the midpoint itself
+                mantissa + std::string(padding, '0') + exponent,        // still the midpoint
+                mantissa + std::string(padding, '0') + "1" + exponent,  // just above it
+                test_support::mantissa_just_below(mantissa) + std::string(padding, '9') + exponent,  // just below it
+                "0." + std::string(padding, '0') + digits(2 + below(2000)) + "e" +
+                    std::to_string(padding - 30 + below(80)),                      // many leading zeros
+                digits(1 + below(20'000)) + "e-" + std::to_string(below(20'100)),  // long digit strings
+            };
+            for (const std::string& number : variants) {
+                check(number, test_support::exact_round(test_support::parse_decimal(number)));
+            }
         }
-        const auto [mantissa, exponent] = test_support::exact_midpoint_text(value);
-        const std::size_t padding = 1000 + below(50'000);
-        const std::string variants[] = {
-            mantissa + exponent,                                                                 // the midpoint itself
-            mantissa + std::string(padding, '0') + exponent,                                     // still the midpoint
-            mantissa + std::string(padding, '0') + "1" + exponent,                               // just above it
-            test_support::mantissa_just_below(mantissa) + std::string(padding, '9') + exponent,  // just below it
-            "0." + std::string(padding, '0') + digits(2 + below(2000)) + "e" +
-                std::to_string(padding - 30 + below(80)),                      // many leading zeros
-            digits(1 + below(20'000)) + "e-" + std::to_string(below(20'100)),  // long digit strings
-        };
-        for (const std::string& number : variants) {
-            check(number, test_support::exact_round(test_support::parse_decimal(number)));
-        }
-    }
+    });
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 //    largest: it rounds to the neighbour with the even significand; with a non-zero digit appended
 //    far out it rounds away from zero; just below it, toward zero.
 //
-// With no argument the whole space is swept. With --slice, a random part of each sweep is checked
-// on one thread, a few seconds' worth: the seed is printed, and CALCULATOR_TEST_SEED repeats a run.
+// With no argument the whole space is swept. With --slice, random windows of each sweep are checked
+// on one thread, a few seconds' worth, shared among the seeds of test_seed.h, which are printed;
+// CALCULATOR_TEST_SEED gives them all to one seed.
 
 #ifdef __linux__
 #include <sched.h>
@@ -178,10 +179,13 @@ void check_midpoint(Bits bits, Mismatches& mismatches) {
     }
 }
 
-std::vector<Range> random_windows(std::mt19937_64& random, int windows, std::uint64_t size) {
+std::vector<Range> random_windows(const std::vector<std::uint64_t>& seeds, std::size_t windows, std::uint64_t size) {
     std::vector<Range> ranges;
-    for (int i = 0; i < windows; ++i) {
-        ranges.push_back({random() % (all_patterns - size), size});
+    for (const std::uint64_t seed : seeds) {
+        std::mt19937_64 random(seed);
+        for (std::size_t i = 0; i < windows / seeds.size(); ++i) {
+            ranges.push_back({random() % (all_patterns - size), size});
+        }
     }
     return ranges;
 }
@@ -211,19 +215,21 @@ unsigned usable_cpus() {
 int main(int argc, char** argv) {
     unsetenv("PRINTF_EXPONENT_DIGITS");
     const bool slice = argc > 1 && std::string_view(argv[1]) == "--slice";
-    const std::uint64_t run_seed = test_support::test_seed();
-    std::mt19937_64 random(run_seed);
+    const std::vector<std::uint64_t> seeds = test_support::test_seeds();
     // A slice is one test among many that ctest runs side by side: one thread is enough.
     const unsigned threads = slice ? 1 : usable_cpus();
     if (slice) {
-        std::printf("a random slice of each sweep, CALCULATOR_TEST_SEED=%llu\n",
-                    static_cast<unsigned long long>(run_seed));
+        std::printf("random windows of each sweep, with");
+        for (const std::uint64_t seed : seeds) {
+            std::printf(" CALCULATOR_TEST_SEED=%llu", static_cast<unsigned long long>(seed));
+        }
+        std::printf("\n");
     } else {
         std::printf("every single-precision value, on %u cores\n", threads);
     }
     std::fflush(stdout);
     const auto sweep_of = [&](std::uint64_t window) {
-        return slice ? random_windows(random, 64, window) : std::vector<Range>{{0, all_patterns}};
+        return slice ? random_windows(seeds, 64, window) : std::vector<Range>{{0, all_patterns}};
     };
     const struct {
         const char* name;

@@ -90,6 +90,7 @@ TracedRun run_menu_calculator(const std::vector<std::string>& injections, const 
     const auto ending = program.wait();
     if (ending) {
         run.ending = *ending;
+        run.output = program.read_to_end();  // with anything written after the expected output
     }
     return {run, trace.calls()};
 }
@@ -136,6 +137,7 @@ struct Fault {
     std::string call;  // read, write or poll
     int ordinal;       // the dialog's call of that kind, counted from 1
     std::string injection;
+    bool from_then_on = false;  // also every later call of the kind
 };
 
 struct FaultCase {
@@ -159,6 +161,9 @@ const FaultCase fault_cases[] = {
      menu + circle_prompt + "Vysledek je: 153.86\n", {"a", "7"}},
     {"the letter's read failing hard (EBADF)", {{"read", 1, "error=EBADF"}}, menu + wrong_choice},
     {"the radius's read failing hard (EINVAL)", {{"read", 2, "error=EINVAL"}}, menu + circle_prompt + no_area},
+    // A sandbox answers EPERM for a call it forbids; errors numbered below EINTR fail like any other.
+    {"the letter's read refused (EPERM)", {{"read", 1, "error=EPERM"}}, menu + wrong_choice},
+    {"the radius's read failing (ENOENT)", {{"read", 2, "error=ENOENT"}}, menu + circle_prompt + no_area},
 
     {"the wait for the letter interrupted", {{"read", 1, "error=EAGAIN"}, {"poll", 1, "error=EINTR"}}, whole_run},
     {"the wait for the radius not possible for the moment (EAGAIN)",
@@ -166,6 +171,10 @@ const FaultCase fault_cases[] = {
     {"the wait for the letter failing (EIO)", {{"read", 1, "error=EAGAIN"}, {"poll", 1, "error=EIO"}},
      menu + wrong_choice},
     {"the wait for the radius failing hard (ENOMEM)", {{"read", 2, "error=EAGAIN"}, {"poll", 1, "error=ENOMEM"}},
+     menu + circle_prompt + no_area},
+    {"the wait for the letter refused (EPERM)", {{"read", 1, "error=EAGAIN"}, {"poll", 1, "error=EPERM"}},
+     menu + wrong_choice},
+    {"the wait for the radius failing (ESRCH)", {{"read", 2, "error=EAGAIN"}, {"poll", 1, "error=ESRCH"}},
      menu + circle_prompt + no_area},
 
     {"the first line's write interrupted", {{"write", 1, "error=EINTR"}}, whole_run},
@@ -178,6 +187,17 @@ const FaultCase fault_cases[] = {
     {"the first line's write failing hard (ENOSPC)", {{"write", 1, "error=ENOSPC"}},
      whole_run.substr(menu.find('\n') + 1)},
     {"the result's write failing hard (EBADF)", {{"write", 7, "error=EBADF"}}, menu + circle_prompt},
+    {"the first line's write refused (EPERM)", {{"write", 1, "error=EPERM"}}, whole_run.substr(menu.find('\n') + 1)},
+    {"the result's write failing (ENOENT)", {{"write", 7, "error=ENOENT"}}, menu + circle_prompt},
+    // A write that takes nothing is an output that takes no more of the text: it is lost like a failed
+    // write's, also where the last call before it left errno saying "not ready", and the next text
+    // is tried afresh.
+    {"the first line's write taking nothing", {{"write", 1, "retval=0"}}, whole_run.substr(menu.find('\n') + 1)},
+    {"the result's write taking nothing after a read not ready", {{"read", 2, "error=EAGAIN"}, {"write", 7, "retval=0"}},
+     menu + circle_prompt},
+    {"every write from the prompt's on taking nothing", {{"write", 4, "retval=0", true}},
+     menu.substr(0, menu.rfind('\n') + 1)},
+    {"every write taking nothing", {{"write", 1, "retval=0", true}}, ""},
     // A short count, as the injection gives it, writes nothing: what the program writes next is the
     // rest of the line, from the byte after the count.
     {"the first line's write short (5 bytes)", {{"write", 1, "retval=5"}}, whole_run.substr(5)},
@@ -186,6 +206,8 @@ const FaultCase fault_cases[] = {
     {"the wait to write the first line interrupted", {{"write", 1, "error=EAGAIN"}, {"poll", 1, "error=EINTR"}},
      whole_run},
     {"the wait to write the result failing hard (ENOMEM)", {{"write", 7, "error=EAGAIN"}, {"poll", 1, "error=ENOMEM"}},
+     menu + circle_prompt},
+    {"the wait to write the result refused (EPERM)", {{"write", 7, "error=EAGAIN"}, {"poll", 1, "error=EPERM"}},
      menu + circle_prompt},
 };
 // clang-format on
@@ -204,7 +226,8 @@ std::vector<std::string> injections_for(const FaultCase& row, const std::vector<
     std::vector<std::string> injections;
     for (const Fault& fault : row.faults) {
         const int when = calls_before_the_dialogs(plain_calls, fault.call) + fault.ordinal;
-        injections.push_back("inject=" + fault.call + ":" + fault.injection + ":when=" + std::to_string(when));
+        injections.push_back("inject=" + fault.call + ":" + fault.injection + ":when=" + std::to_string(when) +
+                             (fault.from_then_on ? "+" : ""));
     }
     return injections;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "dialog/decimal_number.h"
 #include "support/reading.h"
 
 namespace dialog {
@@ -193,6 +194,25 @@ const ReadCase<float> ties_to_even[] = {
      std::nextafter(std::numeric_limits<float>::min(), 0.0f), ended, ""},
 };
 // clang-format on
+
+// The most digits that are kept, a dropped non-zero digit and a power at the clamp of the text the
+// parser is given: the longest such text. Cut short by a character, the power would be lost.
+const std::string kept_and_dropped_ones = std::string(DecimalNumber::kept_digit_limit + 1, '1');
+// clang-format off
+const ReadCase<float> longest_parser_texts[] = {
+    {kept_and_dropped_ones + "e-200000", 0.0f, ended, ""},
+    {kept_and_dropped_ones + "e-1000000", 0.0f, ended, ""},
+    {"-" + kept_and_dropped_ones + "e-99999999999", -0.0f, ended, ""},
+    {kept_and_dropped_ones + "e200000", largest_float, failed, ""},
+    {"0." + kept_and_dropped_ones + "e-200000", 0.0f, ended, ""},
+};
+// clang-format on
+
+TEST(ReadReal, KeepsThePowerOfTheLongestParserText) {
+    for (const auto& row : longest_parser_texts) {
+        check_read(row, [](Reader& input) { return input.read_real(); });
+    }
+}
 
 TEST(ReadReal, RoundsATieToTheEvenNeighbour) {
     for (const auto& row : ties_to_even) {

@@ -317,8 +317,16 @@ void RunningProgram::close_input() {
 }
 
 std::string RunningProgram::read_until(std::string_view expected, std::chrono::milliseconds limit) {
+    return read_output([this, expected] { return received_ == expected; }, limit);
+}
+
+std::string RunningProgram::read_to_end(std::chrono::milliseconds limit) {
+    return read_output([] { return false; }, limit);
+}
+
+std::string RunningProgram::read_output(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (output_ >= 0 && received_ != expected) {
+    while (output_ >= 0 && !done()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -398,7 +406,8 @@ std::optional<Ending> RunningProgram::wait(std::chrono::milliseconds limit) {
             const bool exited = WIFEXITED(status);
             const auto cpu_time = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                                   std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-            return Ending{exited, exited ? WEXITSTATUS(status) : WTERMSIG(status), usage.ru_maxrss, cpu_time};
+            return Ending{exited, exited ? WEXITSTATUS(status) : WTERMSIG(status), usage.ru_maxrss, cpu_time,
+                          usage.ru_nvcsw};
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return std::nullopt;

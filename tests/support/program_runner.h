@@ -33,6 +33,7 @@ struct Ending {
     int status = -1;      // the exit status, or the signal's number
     long peak_memory_kib = 0;
     std::chrono::microseconds cpu_time{0};  // user and system time together
+    long waits = 0;                         // how often it gave up the CPU of its own accord
 };
 
 struct ProgramRun {
@@ -76,6 +77,8 @@ public:
 
     // Reads output until all of it equals `expected` or the time is up; returns all output so far.
     std::string read_until(std::string_view expected, std::chrono::milliseconds limit = 10s);
+    // Reads output until the program's end of it or the time is up; returns all output so far.
+    std::string read_to_end(std::chrono::milliseconds limit = 10s);
 
     // Feeds the input while reading the output, closes the input, reads to the end and waits.
     ProgramRun finish(std::string_view input);
@@ -90,6 +93,7 @@ public:
     bool waits_for_input(std::chrono::milliseconds limit = 10s);
 
 private:
+    std::string read_output(const std::function<bool()>& done, std::chrono::milliseconds limit);
     void receive(std::string_view bytes);
 
     pid_t pid_ = -1;

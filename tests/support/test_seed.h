@@ -1,23 +1,19 @@
 #pragma once
 
-// The seed of a randomised test run: CALCULATOR_TEST_SEED when it is set, so that a run can be
-// repeated, and a fresh one otherwise. It is drawn once per process.
+// The seeds of a randomised test: the one in CALCULATOR_TEST_SEED when it is set, so that a developer
+// can repeat a run or try another, and a fixed set otherwise, so that every run checks the same cases.
 
 #include <cstdint>
 #include <cstdlib>
-#include <random>
+#include <vector>
 
 namespace test_support {
 
-inline std::uint64_t test_seed() {
-    static const std::uint64_t seed = []() -> std::uint64_t {
-        if (const char* setting = std::getenv("CALCULATOR_TEST_SEED")) {
-            return std::strtoull(setting, nullptr, 10);
-        }
-        std::random_device device;
-        return (std::uint64_t{device()} << 32) | device();
-    }();
-    return seed;
+inline std::vector<std::uint64_t> test_seeds() {
+    if (const char* setting = std::getenv("CALCULATOR_TEST_SEED")) {
+        return {std::strtoull(setting, nullptr, 10)};
+    }
+    return {20'261'225, 1'234'567'891, 3'141'592'653, 2'718'281'828};
 }
 
 }  // namespace test_support
