@@ -2,6 +2,10 @@
 # install folders as they come, once with them moved (relative folders and an absolute one), and
 # checks that every file lands where its folder says and nowhere else.
 #   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -P install_folders.cmake
+# A make that runs the tests hands its job server down in MAKEFLAGS, whose descriptors do not reach
+# these builds: each make of theirs would warn and run alone. They are builds of their own.
+unset(ENV{MAKEFLAGS})
+
 function(install_into name)  # then the options that configure the folders
   set(build ${WORK}/${name}-build)
   set(destination ${WORK}/${name}-root)

@@ -1,0 +1,28 @@
+# Builds a program with a packager's flags, passed in the environment as a distribution passes them,
+# and checks that they reach its compile and link commands whole and win over the project's own:
+# --coverage links only where CXXFLAGS reach the link, repeated words stay (-isystem A -isystem B),
+# CPPFLAGS are there too, and a stack protector that they turn off is not turned on again.
+#   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -P packager_flags.cmake
+unset(ENV{MAKEFLAGS})  # see install_folders.cmake
+set(build ${WORK}/build)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/first ${WORK}/second)
+set(ENV{CXXFLAGS} "--coverage -fno-stack-protector -isystem ${WORK}/first -isystem ${WORK}/second")
+set(ENV{CPPFLAGS} "-DPACKAGER_MARK=1")
+set(ENV{LDFLAGS} "")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER}
+                        -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+                OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target cuboid-prompt OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+
+file(READ ${build}/compile_commands.json commands)
+string(REGEX MATCH "\"command\": \"[^\"]*cuboid_prompt.cpp\"" command "${commands}")
+foreach(expected "-isystem ${WORK}/first -isystem ${WORK}/second" "-DPACKAGER_MARK=1" "--coverage")
+  string(FIND "${command}" "${expected}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "The compile command lacks \"${expected}\":\n${command}")
+  endif()
+endforeach()
+if(command MATCHES "-fstack-protector")
+  message(FATAL_ERROR "The compile command turns the stack protector on again:\n${command}")
+endif()
