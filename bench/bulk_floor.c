@@ -1,6 +1,7 @@
-/* The bulk floor: what reading a long input costs at least. It reads standard input in 64 KiB blocks
-   with read, runs strspn over each block with the blanks and the ten digits, and writes the fixed
-   lines of a menu-calculator run that computes a circle. */
+/* The bulk floors: what reading a long input costs at least. With no argument the program reads
+   standard input in 64 KiB blocks with read alone; with the argument scan it also looks through each
+   block with memchr for a byte that no input holds, as a scan of every byte must at the least. Then it
+   writes the fixed lines of a menu-calculator run that computes a circle. */
 #include <string.h>
 #include <unistd.h>
 
@@ -12,17 +13,19 @@ static void put(const char *text, unsigned long size) {
 
 #define PUT(text) put(text, sizeof(text) - 1)
 
-int main(void) {
-    static char block[65536 + 1];
-    unsigned long spanned = 0;
+int main(int argc, char **argv) {
+    static char block[65536];
+    const int scan = argc > 1 && strcmp(argv[1], "scan") == 0;
+    unsigned long found = 0;
     long count;
     PUT("Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ");
     PUT("Vypocet obsahu kruhu\nDej mi polomer r: ");
-    while ((count = read(0, block, sizeof block - 1)) > 0) {
-        block[count] = '\0';
-        spanned += strspn(block, " \t\n\r\v\f0123456789");
+    while ((count = read(0, block, sizeof block)) > 0) {
+        if (scan) {
+            found += memchr(block, '\x01', (unsigned long)count) != NULL;
+        }
     }
     PUT("Vysledek je: ");
-    put(spanned > 0 ? "1\n" : "0\n", 2);
+    put(found > 0 ? "1\n" : "0\n", 2);
     return 0;
 }

@@ -10,11 +10,11 @@ constexpr double PI_APPROX = 3.14;
 }  // namespace
 
 void run_circle_dialog() {
-    round_products_to_double();
+    DoubleRounding rounding;
     write_line("Vypocet obsahu kruhu");
     write_prompt("Dej mi polomer r: ");
     const double r = read_real();
-    const double area = (PI_APPROX * r) * r;
+    const double area = rounding.finish((PI_APPROX * r) * r);
     write_result(area);
 }
 

@@ -1,5 +1,6 @@
-# The packages: a .tar.gz on Linux, a .deb from a dynamically linked build, and a .zip of the
-# Windows programs. Each takes the programs and the documents in the form its platform expects.
+# The packages: a .deb from a dynamically linked build, for Debian; a .tar.gz of the static musl
+# programs for each CPU, for any Linux; a .zip of the Windows programs; and a .zip of the page. Each
+# takes the programs and the documents in the form its platform expects.
 include(GNUInstallDirs)
 set(CALCULATOR_PACKAGE_MAINTAINER "Calculators developers <calculators@localhost>"
     CACHE STRING "The maintainer named in the .deb: a name and a mail address")
@@ -57,11 +58,15 @@ else()
   install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_documents EXCLUDE_FROM_ALL)
 
-  # A distribution takes dynamically linked programs only.
-  if(CALCULATOR_STATIC_LINK)
+  # A distribution takes dynamically linked programs only; the static musl programs run on any Linux
+  # of their CPU, whose name the download bears.
+  if(CALCULATOR_MUSL)
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_SYSTEM_NAME linux-${CALCULATOR_CPU})
+  elseif(CALCULATOR_STATIC_LINK)
     set(CPACK_GENERATOR TGZ)
   else()
-    set(CPACK_GENERATOR TGZ DEB)
+    set(CPACK_GENERATOR DEB)
   endif()
   set(CPACK_COMPONENTS_ALL programs manual documents)
 endif()

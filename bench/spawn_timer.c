@@ -1,0 +1,64 @@
+/* Times the start of programs, in turns: spawn_timer ROUNDS INPUT PROGRAM... runs each program once a
+   round, one after the other, with INPUT as standard input and /dev/null as standard output, and
+   prints the median wall time of each in milliseconds, one a line. Each run is timed from just
+   before posix_spawn to the end of waitpid, so that the cost of the timer itself is small beside a
+   program's start (a shell's fork and exec of itself costs more than the programs measured). */
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char **environ;
+
+static double now_ms(void) {
+    struct timespec time;
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return (double)time.tv_sec * 1e3 + (double)time.tv_nsec / 1e6;
+}
+
+static double run_ms(const char *program, const char *input) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char *arguments[] = {(char *)program, NULL};
+    const double start = now_ms();
+    pid_t child;
+    int status = 0;
+    if (posix_spawn(&child, program, &actions, NULL, arguments, environ) != 0 || waitpid(child, &status, 0) < 0) {
+        perror(program);
+        exit(1);
+    }
+    const double elapsed = now_ms() - start;
+    posix_spawn_file_actions_destroy(&actions);
+    return elapsed;
+}
+
+static int by_value(const void *a, const void *b) {
+    const double x = *(const double *)a, y = *(const double *)b;
+    return (x > y) - (x < y);
+}
+
+int main(int argc, char **argv) {
+    if (argc < 4) {
+        fprintf(stderr, "usage: spawn_timer ROUNDS INPUT PROGRAM...\n");
+        return 2;
+    }
+    const int rounds = atoi(argv[1]);
+    const int programs = argc - 3;
+    double *times = malloc(sizeof(double) * (size_t)rounds * (size_t)programs);
+    for (int round = 0; round < rounds; ++round) {
+        for (int p = 0; p < programs; ++p) {
+            times[p * rounds + round] = run_ms(argv[3 + p], argv[2]);
+        }
+    }
+    for (int p = 0; p < programs; ++p) {
+        qsort(times + p * rounds, (size_t)rounds, sizeof(double), by_value);
+        printf("%.4f\n", times[p * rounds + rounds / 2]);
+    }
+    free(times);
+    return 0;
+}
