@@ -15,52 +15,62 @@ namespace dialog {
 // Made before the dialog's reads, whose calls keep the products after it; finish() takes the product
 // as an input of an asm statement that comes before the one that restores the precision, so that
 // the product is formed first.
+#if FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1
+
+// Doubles are evaluated as doubles.
 class DoubleRounding {
 public:
-#if FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1
-    // Doubles are evaluated as doubles. finish() is a member, as where it restores the precision.
-    DoubleRounding() = default;
-    // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
-    double finish(double value) {
-        return value;
-    }
-#elif FLT_EVAL_METHOD == 2 && defined(__i386__)
-    // The x87 control word: bits 8 and 9 are the precision, 10 binary for 53 bits.
-    DoubleRounding() {
-        constexpr unsigned short precision_field = 0x300;
-        constexpr unsigned short double_precision = 0x200;
-        __asm__ volatile("fnstcw %0" : "=m"(saved_));
-        const auto control = static_cast<unsigned short>((saved_ & ~precision_field) | double_precision);
-        __asm__ volatile("fldcw %0" : : "m"(control) : "memory");
-    }
-    double finish(double value) {
-        __asm__ volatile("" : : "m"(value));
-        __asm__ volatile("fldcw %0" : : "m"(saved_) : "memory");
-        return value;
-    }
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static): a member, as where it restores
+    double finish(double value) { return value; }
+};
 
-private:
-    unsigned short saved_ = 0;
+#else
+
+#if FLT_EVAL_METHOD == 2 && defined(__i386__)
+// The x87 control word: bits 8 and 9 are the precision, 10 binary for 53 bits.
+using PrecisionControl = unsigned short;
+constexpr PrecisionControl precision_field = 0x300;
+constexpr PrecisionControl double_precision = 0x200;
+inline PrecisionControl read_precision_control() {
+    PrecisionControl control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+inline void write_precision_control(PrecisionControl control) {
+    __asm__ volatile("fldcw %0" : : "m"(control) : "memory");
+}
 #elif FLT_EVAL_METHOD == 2 && defined(__m68k__)
-    // The floating-point control register: bits 6 and 7 are the precision, 10 binary for 53 bits.
-    DoubleRounding() {
-        constexpr unsigned int precision_field = 0xc0;
-        constexpr unsigned int double_precision = 0x80;
-        __asm__ volatile("fmove.l %%fpcr, %0" : "=d"(saved_));
-        const unsigned int control = (saved_ & ~precision_field) | double_precision;
-        __asm__ volatile("fmove.l %0, %%fpcr" : : "d"(control) : "memory");
-    }
-    double finish(double value) {
-        __asm__ volatile("" : : "m"(value));
-        __asm__ volatile("fmove.l %0, %%fpcr" : : "d"(saved_) : "memory");
-        return value;
-    }
-
-private:
-    unsigned int saved_ = 0;
+// The floating-point control register: bits 6 and 7 are the precision, 10 binary for 53 bits.
+using PrecisionControl = unsigned int;
+constexpr PrecisionControl precision_field = 0xc0;
+constexpr PrecisionControl double_precision = 0x80;
+inline PrecisionControl read_precision_control() {
+    PrecisionControl control = 0;
+    __asm__ volatile("fmove.l %%fpcr, %0" : "=d"(control));
+    return control;
+}
+inline void write_precision_control(PrecisionControl control) {
+    __asm__ volatile("fmove.l %0, %%fpcr" : : "d"(control) : "memory");
+}
 #else
 #error "This CPU evaluates doubles with a precision that the dialogs cannot set to double: the areas would differ"
 #endif
+
+class DoubleRounding {
+public:
+    DoubleRounding() : saved_(read_precision_control()) {
+        write_precision_control(static_cast<PrecisionControl>((saved_ & ~precision_field) | double_precision));
+    }
+    double finish(double value) {
+        __asm__ volatile("" : : "m"(value));
+        write_precision_control(saved_);
+        return value;
+    }
+
+private:
+    PrecisionControl saved_;
 };
+
+#endif
 
 }  // namespace dialog
