@@ -1,0 +1,13 @@
+# The C++ library's headers that the dialog, the programs and fast_float use, compiled on musl at
+# configure time: where they need another of glibc's names than cmake/musl/glibc_names.h gives, the
+# configure stops here and shows the compiler's words, which name it.
+set(headers algorithm array cerrno cfloat charconv csignal cstddef cstdint cstdio cstdlib cstring iterator limits
+            span string_view system_error type_traits utility)
+list(TRANSFORM headers REPLACE "(.+)" "#include <\\1>\n" OUTPUT_VARIABLE includes)
+string(JOIN "" source ${includes} "int main() { return 0; }\n")
+try_compile(headers_compile SOURCE_FROM_CONTENT headers.cpp "${source}" CXX_STANDARD 20 OUTPUT_VARIABLE output)
+if(NOT headers_compile)
+  string(REGEX MATCH "[^\n]*error:[^\n]*" first_error "${output}")
+  message(FATAL_ERROR "The C++ library's headers need more of glibc under musl than cmake/musl/glibc_names.h "
+                      "gives:\n  ${first_error}\nAdd the name there, with its reason.")
+endif()
