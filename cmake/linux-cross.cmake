@@ -2,16 +2,14 @@
 # under qemu-user. CALCULATOR_CPU names the CPU as cmake/cpus.txt lists it (s390x, mipsel, m68k, ...).
 # Debian: g++-<target>, qemu-user.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CALCULATOR_CPU)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/cpus.txt cpu_line REGEX "^${CALCULATOR_CPU} ")
-if(NOT CALCULATOR_CPU OR NOT cpu_line)
+include(${CMAKE_CURRENT_LIST_DIR}/cpu_line.cmake)
+read_cpu_line("${CALCULATOR_CPU}")
+if(NOT cpu_target)
   message(FATAL_ERROR "Set CALCULATOR_CPU to one of the CPUs of cmake/cpus.txt, as in "
                       "CALCULATOR_CPU=s390x cmake --workflow --preset cross")
 endif()
-string(REGEX REPLACE " +" ";" cpu_fields "${cpu_line}")
-list(GET cpu_fields 1 target)
-list(GET cpu_fields 2 qemu_cpu)
-list(GET cpu_fields 4 link)
-if(link STREQUAL "static")
+set(target ${cpu_target})
+if(cpu_link STREQUAL "static")
   set(CALCULATOR_STATIC_LINK ON CACHE BOOL "Link the programs statically, as cmake/cpus.txt says for this CPU")
 endif()
 set(CMAKE_SYSTEM_NAME Linux)
@@ -23,4 +21,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -L finds the target's dynamic loader and libraries.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu_cpu} -L /usr/${target})
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cpu_qemu} -L /usr/${target})

@@ -1,28 +1,26 @@
 # Builds static programs on musl, the C library that Debian ships as musl-dev, for this machine's CPU
 # (CALCULATOR_CPU=x86_64) or for a CPU of cmake/cpus.txt whose musl column names an architecture;
-# programs for another CPU run under qemu-user. Debian's g++ (g++-<target> for another CPU) compiles with musl's
-# specs, which put musl's headers and libraries in place of glibc's, and with the C++ library's
-# headers, of which only header-only parts are used. Debian: musl-dev (musl-dev:<arch> after
-# dpkg --add-architecture for another CPU), g++-<target>, qemu-user.
+# programs for another CPU run under qemu-user. Debian's g++ (g++-<target> for another CPU) compiles
+# with musl's specs, which put musl's headers and libraries in place of glibc's, and with the C++
+# library's headers, of which only header-only parts are used. Debian: musl-dev (musl-dev:<arch>
+# after dpkg --add-architecture for another CPU), g++-<target>, qemu-user.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CALCULATOR_CPU)
 if(CALCULATOR_CPU STREQUAL "x86_64")
   set(target x86_64-linux-gnu)
   set(architecture amd64)
 else()
-  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/cpus.txt cpu_line REGEX "^${CALCULATOR_CPU} ")
-  string(REGEX REPLACE " +" ";" cpu_fields "${cpu_line}")
-  list(LENGTH cpu_fields field_count)
-  if(NOT CALCULATOR_CPU OR field_count LESS 4)
+  include(${CMAKE_CURRENT_LIST_DIR}/cpu_line.cmake)
+  read_cpu_line("${CALCULATOR_CPU}")
+  if(NOT cpu_target)
     message(FATAL_ERROR "Set CALCULATOR_CPU to x86_64 or to a CPU of cmake/cpus.txt whose musl column names "
                         "an architecture, as in CALCULATOR_CPU=aarch64 cmake --workflow --preset musl")
   endif()
-  list(GET cpu_fields 1 target)
-  list(GET cpu_fields 2 qemu_cpu)
-  list(GET cpu_fields 3 architecture)
-  if(architecture STREQUAL "-")
+  if(cpu_musl STREQUAL "-")
     message(FATAL_ERROR "Debian ships no musl for ${CALCULATOR_CPU} (cmake/cpus.txt)")
   endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu_cpu})
+  set(target ${cpu_target})
+  set(architecture ${cpu_musl})
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cpu_qemu})
 endif()
 set(CALCULATOR_MUSL ON)
 set(CMAKE_SYSTEM_NAME Linux)
