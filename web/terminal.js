@@ -5,36 +5,58 @@
 // A program's read waits for the person without freezing the page: the modules are transformed by
 // binaryen's Asyncify, so that the read can return to the page, which runs the program on from the
 // same place once a line has come. That needs no worker, no shared memory and no special headers.
+//
+// The page is one file that works wherever it is opened, from a server or from a folder
+// (file://, where a browser lets a page fetch nothing): this script is in it, and so is each module,
+// compressed with gzip and written in base64 in a data block of its own.
+'use strict';
 
+const terminal = document.getElementById('terminal');
 const screen = document.getElementById('screen');
 const line = document.getElementById('line');
 const status = document.getElementById('status');
-const buttons = document.querySelectorAll('button[data-program]');
+const endInputButton = document.getElementById('end-input');
+const moduleBlocks = document.querySelectorAll('script[data-program]');
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
 const ERRNO_NOSYS = 52;
 const ERRNO_SPIPE = 70;
 
-// What has been typed and sent but not yet read, and whether the input has ended (Ctrl+D).
+// The exit status that a shell gives a program stopped by Ctrl+C: 128 and SIGINT's number.
+const INTERRUPTED_STATUS = 130;
+
+const encoder = new TextEncoder();
+
+// What has been typed and sent but not yet read, kept as the pieces it was sent in; whether the input
+// has ended (Ctrl+D), and whether the program is interrupted (Ctrl+C) and so is to read nothing more.
 class TypedInput {
   constructor() {
-    this.bytes = [];
+    this.pieces = [];
+    this.offset = 0;  // how much of the first piece has been read
     this.ended = false;
+    this.interrupted = false;
     this.waiting = null;
   }
   send(text) {
-    this.bytes.push(...new TextEncoder().encode(text));
+    this.pieces.push(encoder.encode(text));
     this.wake();
   }
   end() {
     this.ended = true;
     this.wake();
   }
+  interrupt() {
+    this.interrupted = true;
+    this.wake();
+  }
   ready() {
-    return this.bytes.length > 0 || this.ended;
+    return !this.interrupted && (this.pieces.length > 0 || this.ended);
   }
   whenReady() {
+    if (this.interrupted || this.ready()) {
+      return Promise.resolve();
+    }
     return new Promise((resolve) => { this.waiting = resolve; });
   }
   wake() {
@@ -44,8 +66,20 @@ class TypedInput {
       resolve();
     }
   }
-  take(count) {
-    return this.bytes.splice(0, count);
+  // Copies what is ready into the target, as much as fits; returns how much that was.
+  takeInto(target) {
+    let taken = 0;
+    while (taken < target.length && this.pieces.length > 0) {
+      const piece = this.pieces[0].subarray(this.offset, this.offset + target.length - taken);
+      target.set(piece, taken);
+      taken += piece.length;
+      this.offset += piece.length;
+      if (this.offset === this.pieces[0].length) {
+        this.pieces.shift();
+        this.offset = 0;
+      }
+    }
+    return taken;
   }
 }
 
@@ -84,7 +118,7 @@ function wasiImports(program) {
       }
       let written = 0;
       for (const [start, length] of iovecs(iovs, count)) {
-        program.write(bytes().slice(start, start + length));
+        program.console.write(bytes().slice(start, start + length));
         written += length;
       }
       view().setUint32(writtenPointer, written, true);
@@ -102,10 +136,9 @@ function wasiImports(program) {
       }
       let read = 0;
       for (const [start, length] of iovecs(iovs, count)) {
-        const taken = program.input.take(length);
-        bytes().set(taken, start);
-        read += taken.length;
-        if (taken.length < length) {
+        const taken = program.input.takeInto(bytes().subarray(start, start + length));
+        read += taken;
+        if (taken < length) {
           break;
         }
       }
@@ -127,9 +160,10 @@ function wasiImports(program) {
   };
 }
 
-// One run of a program: starts it and runs it to its end, returning the exit status.
-async function run(module, input, write) {
-  const program = { input, write };
+// One run of a program: starts it and runs it to its end, returning the exit status. The console
+// takes what the program writes and hears when it waits for input.
+async function run(module, input, console) {
+  const program = { input, console };
   const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasiImports(program) });
   program.exports = instance.exports;
   program.memory = instance.exports.memory;
@@ -145,7 +179,11 @@ async function run(module, input, write) {
         return 0;  // _start returned: the program ended with status 0
       }
       instance.exports.asyncify_stop_unwind();
+      console.waiting();
       await input.whenReady();
+      if (input.interrupted) {
+        return INTERRUPTED_STATUS;
+      }
       instance.exports.asyncify_start_rewind(program.asyncifyData);
     }
   } catch (error) {
@@ -156,87 +194,274 @@ async function run(module, input, write) {
   }
 }
 
+async function compileEmbedded(name) {
+  const block = [...moduleBlocks].find((candidate) => candidate.dataset.program === name);
+  const packed = Uint8Array.from(atob(block.textContent), (character) => character.charCodeAt(0));
+  const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
+}
+
+// Each module is compiled once; one that fails is tried afresh the next time it is chosen.
 const modules = new Map();
 function moduleOf(name) {
   if (!modules.has(name)) {
-    modules.set(name, fetch(`${name}.wasm`).then((response) => response.arrayBuffer()).then(WebAssembly.compile));
+    const compiling = compileEmbedded(name);
+    compiling.catch(() => modules.delete(name));
+    modules.set(name, compiling);
   }
   return modules.get(name);
 }
 
-let input = null;
-const decoder = new TextDecoder();
+// The screen: the rows that have ended, in blocks of up to ROWS_PER_BLOCK rows, which the browser
+// lays out only while they are in view; then the row being written, which the typed line follows.
+// However long the screen grows, a key typed lays out that row alone, and the terminal scrolls to
+// its end once per frame, however many pieces were shown in that frame.
+const ROWS_PER_BLOCK = 100;
+let lastBlock = null;
+let rowsInLastBlock = 0;
+let currentRow = null;
+let scrollPending = false;
+
+function clearScreen() {
+  screen.textContent = '';
+  lastBlock = null;
+  rowsInLastBlock = ROWS_PER_BLOCK;
+  currentRow = screen.appendChild(document.createTextNode(''));
+}
+
+function addRows(text) {
+  for (let start = 0; start < text.length;) {
+    if (rowsInLastBlock === ROWS_PER_BLOCK) {
+      const block = document.createElement('div');
+      block.className = 'rows';
+      block.style.containIntrinsicBlockSize = `auto ${ROWS_PER_BLOCK}lh`;  // its height before it is laid out
+      lastBlock = block.appendChild(document.createTextNode(''));
+      screen.insertBefore(block, currentRow);
+      rowsInLastBlock = 0;
+    }
+    let end = start;
+    while (rowsInLastBlock < ROWS_PER_BLOCK && end < text.length) {
+      end = text.indexOf('\n', end) + 1;
+      ++rowsInLastBlock;
+    }
+    lastBlock.appendData(text.slice(start, end));
+    start = end;
+  }
+}
 
 function show(text) {
-  screen.append(text);
-  line.scrollIntoView({ block: 'nearest' });
+  const row = currentRow.data + text;
+  const rowStart = row.lastIndexOf('\n') + 1;
+  addRows(row.slice(0, rowStart));
+  currentRow.data = row.slice(rowStart);
+  if (!scrollPending) {
+    scrollPending = true;
+    requestAnimationFrame(() => {
+      scrollPending = false;
+      terminal.scrollTop = terminal.scrollHeight;
+    });
+  }
+}
+
+// The typed line is named after the question it answers: the screen's last line, without its colon.
+function nameLineAfterQuestion() {
+  const question = currentRow.data.replace(/:\s*$/, '').trim();
+  line.setAttribute('aria-label', question || 'Input');
+}
+
+function setEditable(editable) {
+  line.setAttribute('aria-disabled', String(!editable));
+  try {
+    line.contentEditable = editable ? 'plaintext-only' : 'false';
+  } catch {
+    line.contentEditable = 'true';  // a browser without plain-text editing
+  }
+}
+
+function placeCaret(offset) {
+  const range = document.createRange();
+  if (line.firstChild) {
+    range.setStart(line.firstChild, offset);
+  } else {
+    range.setStart(line, 0);
+  }
+  const selection = getSelection();
+  selection.removeAllRanges();
+  selection.addRange(range);
+}
+
+// Where in the typed line the selection starts and ends; at the line's end when it is elsewhere.
+function selectedPart() {
+  const end = line.textContent.length;
+  const selection = getSelection();
+  if (selection.rangeCount === 0) {
+    return [end, end];
+  }
+  const range = selection.getRangeAt(0);
+  if (!line.contains(range.startContainer) || !line.contains(range.endContainer)) {
+    return [end, end];
+  }
+  const offset = (node, within) => {
+    const before = document.createRange();
+    before.selectNodeContents(line);
+    before.setEnd(node, within);
+    return before.toString().length;
+  };
+  return [offset(range.startContainer, range.startOffset), offset(range.endContainer, range.endOffset)];
+}
+
+let input = null;  // the running program's input, or null when none runs
+const buttons = [];
+
+function finish(name, text) {
+  const hadFocus = document.activeElement === line;
+  input = null;
+  line.textContent = '';  // what was typed and not read goes with the program
+  setEditable(false);
+  status.textContent = text;
+  if (hadFocus) {
+    buttons.find((button) => button.dataset.program === name).focus();
+  }
 }
 
 async function start(name) {
-  if (input) {
-    input.end();  // a program still running gets the end of its input
-  }
-  const ownInput = new TypedInput();
-  input = ownInput;
+  input?.interrupt();  // a program still running is stopped
   for (const button of buttons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
-  screen.textContent = '';
-  line.value = '';
-  line.disabled = false;
+  clearScreen();
+  line.textContent = '';
+  if (typeof WebAssembly !== 'object') {
+    finish(name, 'This browser runs no WebAssembly, which the programs are: they cannot run here.');
+    return;
+  }
+  const ownInput = new TypedInput();
+  input = ownInput;
+  setEditable(true);
+  line.setAttribute('aria-label', 'Input');
   status.textContent = `${name} is running`;
   line.focus();
-  // A run that another has replaced writes nowhere.
-  const code = await run(await moduleOf(name), ownInput, (bytes) => {
-    if (input === ownInput) {
-      show(decoder.decode(bytes, { stream: true }));
+  const current = () => input === ownInput;
+  let module;
+  try {
+    module = await moduleOf(name);
+  } catch (error) {
+    if (current()) {
+      finish(name, `${name} could not be loaded (${error.message}). Choose it to try again.`);
     }
-  });
-  if (input === ownInput) {
-    line.disabled = true;
-    status.textContent = `${name} ended with exit status ${code}. Choose a program to run it again.`;
+    return;
+  }
+  const decoder = new TextDecoder();
+  let code;
+  try {
+    code = await run(module, ownInput, {
+      write: (bytes) => current() && show(decoder.decode(bytes, { stream: true })),
+      waiting: () => current() && nameLineAfterQuestion(),
+    });
+  } catch (error) {
+    if (current()) {
+      finish(name, `${name} stopped with an error (${error.message}). Choose a program to run it again.`);
+    }
+    return;
+  }
+  if (current()) {
+    const ending = code === INTERRUPTED_STATUS ? 'was interrupted (exit status 130)' : `ended with exit status ${code}`;
+    finish(name, `${name} ${ending}. Choose a program to run it again.`);
   }
 }
 
-// Enter sends the line with its line end, as a terminal does, and the line stays on the screen;
-// Ctrl+D sends what is typed without a line end, or, on an empty line, ends the input.
+// The line typed so far, and what a terminal's line editing does with it: Enter sends it with its
+// line end and it stays on the screen; Ctrl+D sends it without one, or, on an empty line, ends the
+// input; Ctrl+U erases it; Ctrl+C interrupts the program, unless there is a selection to copy.
 function send(text) {
   show(text);
   input.send(text);
 }
+function sendLine() {
+  send(`${line.textContent}\n`);
+  line.textContent = '';
+}
+function endOrSend() {
+  if (line.textContent === '') {
+    input.end();
+  } else {
+    send(line.textContent);
+    line.textContent = '';
+  }
+}
+function interrupt() {
+  show(`${line.textContent}^C\n`);
+  input.interrupt();
+}
+line.addEventListener('beforeinput', (event) => {
+  if (input && (event.inputType === 'insertParagraph' || event.inputType === 'insertLineBreak')) {
+    event.preventDefault();
+    sendLine();
+  }
+});
 line.addEventListener('keydown', (event) => {
+  if (!input || !event.ctrlKey || event.altKey || event.metaKey) {
+    return;
+  }
+  const key = event.key.toLowerCase();
+  if (key === 'd') {
+    event.preventDefault();
+    endOrSend();
+  } else if (key === 'u') {
+    event.preventDefault();
+    line.textContent = '';
+  } else if (key === 'c' && getSelection().isCollapsed) {
+    event.preventDefault();
+    interrupt();
+  }
+});
+// A paste replaces what is selected, or goes in at the caret; each whole line it makes is sent (all
+// in one piece, however many there are), and the rest stays typed.
+line.addEventListener('paste', (event) => {
+  event.preventDefault();
   if (!input) {
     return;
   }
-  if (event.key === 'Enter') {
-    event.preventDefault();
-    send(`${line.value}\n`);
-    line.value = '';
-  } else if (event.ctrlKey && (event.key === 'd' || event.key === 'D')) {
-    event.preventDefault();
-    if (line.value === '') {
-      input.end();
-    } else {
-      send(line.value);
-      line.value = '';
-    }
+  const pasted = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
+  const [start, end] = selectedPart();
+  const typed = line.textContent;
+  const lines = (typed.slice(0, start) + pasted).split('\n');
+  const rest = lines.pop();
+  if (lines.length > 0) {
+    send(`${lines.join('\n')}\n`);
+  }
+  line.textContent = rest + typed.slice(end);
+  placeCaret(rest.length);
+});
+// A click in the terminal goes to the line, unless it ended a selection, which stays to be copied.
+terminal.addEventListener('click', (event) => {
+  if (input && event.target !== line && getSelection().isCollapsed) {
+    line.focus();
+    placeCaret(line.textContent.length);
   }
 });
-// A paste of several lines answers several questions: each whole line is sent, the rest stays typed.
-line.addEventListener('paste', (event) => {
-  const pasted = event.clipboardData.getData('text').replace(/\r\n?/g, '\n');
-  if (!pasted.includes('\n') || !input) {
-    return;
-  }
-  event.preventDefault();
-  const lines = (line.value + pasted).split('\n');
-  line.value = lines.pop();
-  for (const whole of lines) {
-    send(`${whole}\n`);
-  }
-});
-document.getElementById('terminal').addEventListener('click', () => line.focus());
-for (const button of buttons) {
+// The touch screen's button keeps the keyboard's focus on the line.
+endInputButton.addEventListener('pointerdown', (event) => event.preventDefault());
+endInputButton.addEventListener('click', () => input && endOrSend());
+
+for (const block of moduleBlocks) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = block.dataset.program;
+  button.dataset.program = block.dataset.program;
   button.addEventListener('click', () => start(button.dataset.program));
+  buttons.push(button);
 }
-start('menu-calculator');
+document.getElementById('programs').append(...buttons);
+
+// Served over HTTP, the page can be installed and keeps working offline; opened from a folder, it
+// needs neither.
+if (location.protocol === 'http:' || location.protocol === 'https:') {
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.append(manifest);
+  navigator.serviceWorker?.register('service-worker.js').catch(() => {});
+}
+
+start(buttons[0].dataset.program);
