@@ -253,6 +253,22 @@ const pageChecks = [
     }
     return status.includes('running') ? '' : `Ctrl+C over a selection gives: ${status}`;
   }],
+  ['the screen begins in the terminal\'s top left corner', async (page, url) => {
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForPrompt(page);
+    const offset = await page.$eval('#screen', (screen) => {
+      const terminal = document.getElementById('terminal');
+      const style = getComputedStyle(terminal);
+      const text = document.createRange();
+      text.selectNodeContents(screen);
+      const first = text.getClientRects()[0];
+      const corner = terminal.getBoundingClientRect();
+      return { left: first.left - corner.left - parseFloat(style.borderLeftWidth) - parseFloat(style.paddingLeft),
+               top: first.top - corner.top - parseFloat(style.borderTopWidth) - parseFloat(style.paddingTop),
+               row: parseFloat(style.lineHeight) };
+    });
+    return Math.abs(offset.left) < 2 && Math.abs(offset.top) < offset.row / 2 ? '' : `it begins ${offset.left} px right and ${offset.top} px down`;
+  }],
   ['a line longer than the terminal is wide is shown whole, wrapped', async (page, url) => {
     await page.goto(url, { waitUntil: 'load' });
     await page.click('button[data-program="circle-calculator"]');
