@@ -89,8 +89,13 @@ class Exit {
   }
 }
 
-// Asyncify keeps the program's stack here while it waits: the start of the region, its end, then room.
-const ASYNCIFY_DATA_SIZE = 65536;
+// Asyncify's states, as asyncify_get_state gives them.
+const UNWINDING = 1;
+const REWINDING = 2;
+// Asyncify keeps the program's stack in a region of its own while it waits: the start of the region,
+// its end, then room. It is one page of the program's memory.
+const WASM_PAGE_SIZE = 65536;
+const ASYNCIFY_DATA_SIZE = WASM_PAGE_SIZE;
 
 // The WASI calls the programs make, over the page's screen and typed input.
 function wasiImports(program) {
@@ -128,7 +133,7 @@ function wasiImports(program) {
       if (descriptor !== 0) {
         return ERRNO_BADF;
       }
-      if (program.state() === 2) {  // rewinding: the wait is over, the read goes on
+      if (program.state() === REWINDING) {  // the wait is over, the read goes on
         program.exports.asyncify_stop_rewind();
       } else if (!program.input.ready()) {
         program.exports.asyncify_start_unwind(program.asyncifyData);
@@ -168,14 +173,14 @@ async function run(module, input, console) {
   program.exports = instance.exports;
   program.memory = instance.exports.memory;
   program.state = () => instance.exports.asyncify_get_state();
-  program.asyncifyData = program.memory.grow(1) * 65536;
+  program.asyncifyData = program.memory.grow(ASYNCIFY_DATA_SIZE / WASM_PAGE_SIZE) * WASM_PAGE_SIZE;
   const data = new DataView(program.memory.buffer);
   data.setUint32(program.asyncifyData, program.asyncifyData + 8, true);
   data.setUint32(program.asyncifyData + 4, program.asyncifyData + ASYNCIFY_DATA_SIZE, true);
   try {
     for (;;) {
       instance.exports._start();
-      if (program.state() !== 1) {
+      if (program.state() !== UNWINDING) {
         return 0;  // _start returned: the program ended with status 0
       }
       instance.exports.asyncify_stop_unwind();

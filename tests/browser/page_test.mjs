@@ -13,7 +13,7 @@
 //   node page_test.mjs <build folder> <native programs folder> <screenshot file> <cmake>
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { constants, tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -129,8 +129,18 @@ function serve(folder) {
     const asked = normalize(decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname));
     const path = asked.endsWith('/') ? `${asked}index.html` : asked;
     try {
-      const body = await readFile(join(folder, path.replace(/^([/\\]|\.\.)+/, '')));
-      response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream', 'Content-Length': body.length });
+      const file = join(folder, path.replace(/^([/\\]|\.\.)+/, ''));
+      const body = await readFile(file);
+      // As a static file server does: with the file's time, and no body for a browser that has it.
+      const modified = (await stat(file)).mtime.toUTCString();
+      if (request.headers['if-modified-since'] === modified) {
+        response.writeHead(304);
+        response.end();
+        log.served.push({ path: asked, bytes: 0 });
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream', 'Content-Length': body.length,
+                                'Last-Modified': modified });
       response.end(body);
       log.served.push({ path: asked, bytes: body.length });
     } catch {
@@ -247,10 +257,17 @@ const pageChecks = [
     await page.mouse.up();
     const selected = await page.evaluate(() => getSelection().toString());
     await pressWithControl(page, 'c');
-    const status = await statusText(page);
     if (selected.length < 3) {
       return `the selection is ${JSON.stringify(selected)} after the mouse is let go`;
     }
+    // And a selection in the typed line.
+    await page.focus('#line');
+    await page.keyboard.type('12');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Home');
+    await page.keyboard.up('Shift');
+    await pressWithControl(page, 'c');
+    const status = await statusText(page);
     return status.includes('running') ? '' : `Ctrl+C over a selection gives: ${status}`;
   }],
   ['the screen begins in the terminal\'s top left corner', async (page, url) => {
@@ -499,7 +516,7 @@ try {
       }
       result(`${browser.name}: after one visit, the page works offline`, await attempt(async () => {
         await page.goto(base, { waitUntil: 'load' });
-        await page.evaluate(() => navigator.serviceWorker.ready);
+        await waitFor(page, () => navigator.serviceWorker.controller !== null);
         log.offline = true;
         try {
           await page.reload({ waitUntil: 'load' });
