@@ -9,12 +9,3 @@ function(days_since_1970 year month day result)
                   + (153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1 - 719468")
   set(${result} ${days} PARENT_SCOPE)
 endfunction()
-
-# The day of the week of a date, as an RFC 2822 date names it: 1970-01-01 was a Thursday.
-function(weekday_name year month day result)
-  days_since_1970(${year} ${month} ${day} days)
-  math(EXPR index "(${days} + 4) % 7")
-  set(names Sun Mon Tue Wed Thu Fri Sat)
-  list(GET names ${index} name)
-  set(${result} ${name} PARENT_SCOPE)
-endfunction()

@@ -1,20 +1,15 @@
-# The release facts, read here alone: the version (project()), the release date (the newest
+# The release facts, read here alone: the version (project()), the release date (this version's
 # changelog entry's) and the authors (the licence's copyright line). Everything else takes them from
 # the variables set here; scripts outside CMake read release-facts.txt in the build folder.
-include(${CMAKE_CURRENT_LIST_DIR}/calendar.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 
-file(STRINGS CHANGELOG.md newest_release REGEX "^## ${PROJECT_VERSION} - " LIMIT_COUNT 1)
-if(NOT newest_release MATCHES "^## [^ ]+ - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+file(STRINGS CHANGELOG.md heading REGEX "^## ${PROJECT_VERSION} - " LIMIT_COUNT 1)
+read_release_heading("${heading}" release)
+if(NOT release_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "CHANGELOG.md has no section \"## ${PROJECT_VERSION} - YYYY-MM-DD\" for this version")
 endif()
-set(year ${CMAKE_MATCH_1})
-set(month ${CMAKE_MATCH_2})
-set(day ${CMAKE_MATCH_3})
-set(CALCULATOR_RELEASE_DATE "${year}-${month}-${day}")
-# math takes 08 for octal: the leading zeros go.
-string(REGEX REPLACE "^0" "" month "${month}")
-string(REGEX REPLACE "^0" "" day "${day}")
-days_since_1970(${year} ${month} ${day} release_days)
+set(CALCULATOR_RELEASE_DATE ${release_date})
+days_since_1970(${release_year} ${release_month} ${release_day} release_days)
 # Midnight UTC of the release date: the packages' time unless SOURCE_DATE_EPOCH is set.
 math(EXPR CALCULATOR_RELEASE_EPOCH "${release_days} * 86400")
 

@@ -51,7 +51,7 @@ else()
             -P ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
     COMMAND ${GZIP_PROGRAM} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
     DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
-            ${PROJECT_SOURCE_DIR}/cmake/calendar.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/changelog.cmake ${PROJECT_SOURCE_DIR}/cmake/calendar.cmake
     COMMENT "Writing the changelog for the .deb"
     VERBATIM)
   add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
