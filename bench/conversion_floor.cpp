@@ -32,6 +32,8 @@ int main() {
     if (count > 2) {
         fast_float::from_chars(input + 2, input + count, r);
     }
+    // The setting is looked up as the programs look it up. Its value changes the output, so that the
+    // compiler keeps the lookup: a 9, which no one sets, ends the line with a CR.
     const char* setting = std::getenv("PRINTF_EXPONENT_DIGITS");
     char text[32];
     const int size = std::snprintf(text, sizeof text, "Vysledek je: %.6g%c", 3.14 * r * r,

@@ -12,9 +12,10 @@ namespace dialog {
 // product rounds once; finish() gives the unit its precision back, which the C library may need to
 // format the result (musl's printf computes in long double).
 //
-// Made before the dialog's reads, whose calls keep the products after it; finish() takes the product
-// as an input of an asm statement that comes before the one that restores the precision, so that
-// the product is formed first.
+// Made before the dialog's reads: they are calls the compiler cannot see into, so it cannot move the
+// products above them, to before the precision is set. finish() takes the product as an input of an
+// asm statement that comes before the one that restores the precision, so that the product is formed
+// first.
 #if FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1
 
 // Doubles are evaluated as doubles.

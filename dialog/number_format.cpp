@@ -15,8 +15,7 @@ std::size_t exponent_width() {
     return two_digits ? 2 : 3;
 }
 
-// The longest text: a sign, six digits, a point, e, the exponent's sign and three digits, and the
-// terminating NUL that snprintf writes.
+// The longest text (see NumberText) and the NUL that snprintf writes after it.
 static_assert(NumberText::capacity >= 1 + 6 + 1 + 1 + 1 + 3 + 1);
 
 }  // namespace

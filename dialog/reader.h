@@ -87,7 +87,6 @@ public:
     Reader& operator*() { return reader_; }
     const Reader& operator*() const { return reader_; }
     Reader* operator->() { return &reader_; }
-    const Reader* operator->() const { return &reader_; }
 
 private:
     std::array<char, BufferSize> buffer_{};

@@ -1,7 +1,8 @@
 // The number format and the reader against independent oracles: the C++ library's std::to_chars for
-// formatting, the C library's strtof for short numbers, and a slow exact reference of this file's own
-// for numbers far too long for strtof. Each test's work is shared among the seeds of test_seed.h, and
-// each seed is printed; set CALCULATOR_TEST_SEED to give the whole work to one seed.
+// formatting, the C library's strtof for short numbers, and the slow exact reference of
+// support/exact_reference.h, which the fuzzer shares, for numbers far too long for strtof. Each
+// test's work is shared among the seeds of test_seed.h, and each seed is printed; set
+// CALCULATOR_TEST_SEED to give the whole work to one seed.
 
 #include <gtest/gtest.h>
 

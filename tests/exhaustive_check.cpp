@@ -153,19 +153,19 @@ void check_midpoint(Bits bits, Mismatches& mismatches) {
     const auto [mantissa, exponent] = test_support::exact_midpoint_text(lower);
     const std::string far_out(40, '0');
 
-    // Ties go to the even significand; beyond the largest value that is the next power of two,
-    // which is out of range: the largest value, and the read fails.
+    // Ties go to the even significand. Above the largest value, whose significand is odd, a tie and
+    // anything beyond it round up to the next power of two, which is out of range: the value is the
+    // largest, and the read fails.
     const bool lower_is_even = (bits & 1U) == 0;
     const float even = lower_is_even ? lower : upper;
-    const dialog::InputState tie_state = above_largest ? dialog::InputState::failed : dialog::InputState::ended;
+    const dialog::InputState rounded_up_state = above_largest ? dialog::InputState::failed : dialog::InputState::ended;
     const struct {
         std::string text;
         float value;
         dialog::InputState state;
     } cases[] = {
-        {mantissa + exponent, even, tie_state},
-        {mantissa + far_out + "1" + exponent, upper,
-         above_largest ? dialog::InputState::failed : dialog::InputState::ended},
+        {mantissa + exponent, even, rounded_up_state},
+        {mantissa + far_out + "1" + exponent, upper, rounded_up_state},
         {test_support::mantissa_just_below(mantissa) + std::string(40, '9') + exponent, lower,
          dialog::InputState::ended},
     };

@@ -28,8 +28,7 @@
 namespace test_support {
 namespace {
 
-// The programs run from the build by default; a launcher (an emulator, with its arguments) and a file
-// suffix can be set for programs built for another platform.
+// One of the settings of program_runner.h, or its default when it is not set.
 std::string setting(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : fallback;

@@ -34,8 +34,8 @@ struct RealRead {
     dialog::InputState state;
 };
 
-// One read_real from a fresh reader over the whole text, through a buffer small enough to make for
-// every read of a sweep, so that a long number crosses many refills.
+// One read_real from a fresh reader over the whole text, through a buffer of 256 bytes, so that a
+// long number crosses many refills.
 inline RealRead read_real_from(std::string_view text) {
     TextSource source(text);
     dialog::ReaderWithBuffer<256> input(source);
