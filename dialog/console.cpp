@@ -15,11 +15,11 @@ namespace {
 constinit StandardInputSource standard_input_source;
 constinit StandardOutputSink standard_output_sink;
 constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
-constinit Reader standard_input(standard_input_source, standard_input_bytes);
+constinit Reader standard_reader(standard_input_source, standard_input_bytes);
 constinit Output standard_output(standard_output_sink);
 
 // What the console operations use: the standard streams, or the streams of a ConsoleRedirect.
-constinit Reader* current_input = &standard_input;
+constinit Reader* current_reader = &standard_reader;
 constinit Output* current_output = &standard_output;
 
 }  // namespace
@@ -36,17 +36,17 @@ void write_prompt(std::string_view text) {
 
 char read_choice() {
     current_output->flush();
-    return current_input->read_choice();
+    return current_reader->read_choice();
 }
 
 float read_real() {
     current_output->flush();
-    return current_input->read_real();
+    return current_reader->read_real();
 }
 
 std::int32_t read_whole() {
     current_output->flush();
-    return current_input->read_whole();
+    return current_reader->read_whole();
 }
 
 void write_result(double value) {
@@ -55,14 +55,14 @@ void write_result(double value) {
 }
 
 ConsoleRedirect::ConsoleRedirect(ByteSource& source, ByteSink& sink)
-    : input_(source), output_(sink), previous_input_(current_input), previous_output_(current_output) {
-    current_input = &*input_;
+    : reader_(source), output_(sink), previous_reader_(current_reader), previous_output_(current_output) {
+    current_reader = &*reader_;
     current_output = &output_;
 }
 
 ConsoleRedirect::~ConsoleRedirect() {
     output_.flush();
-    current_input = previous_input_;
+    current_reader = previous_reader_;
     current_output = previous_output_;
 }
 

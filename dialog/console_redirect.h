@@ -16,12 +16,12 @@ public:
     ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
     ~ConsoleRedirect();
 
-    [[nodiscard]] const Reader& input() const { return *input_; }
+    [[nodiscard]] const Reader& reader() const { return *reader_; }
 
 private:
-    ReaderWithBuffer<> input_;
+    ReaderWithBuffer<> reader_;
     Output output_;
-    Reader* previous_input_;
+    Reader* previous_reader_;
     Output* previous_output_;
 };
 

@@ -8,8 +8,9 @@
 
 #include "support/program_runner.h"
 
-namespace test_support {
 namespace {
+
+using namespace test_support;
 
 struct CarriageReturnCase {
     const char* program;
@@ -42,4 +43,3 @@ TEST(CarriageReturn, EndsTheLastAnswerWithoutWaitingForMore) {
 }
 
 }  // namespace
-}  // namespace test_support

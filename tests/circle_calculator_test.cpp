@@ -9,8 +9,9 @@
 #include "support/program_runner.h"
 #include "support/repeated_text.h"
 
-namespace test_support {
 namespace {
+
+using namespace test_support;
 
 const std::string heading_and_prompt = lines("Vypocet obsahu kruhu\nDej mi polomer r: ");
 
@@ -268,4 +269,3 @@ TEST(CircleCalculator, WorksAtATerminal) {
 }
 
 }  // namespace
-}  // namespace test_support

@@ -76,7 +76,7 @@ TEST(Console, EveryReadFlushesThePromptFirst) {
         EXPECT_EQ(read_real(), 7.0f);
         write_prompt("third: ");
         EXPECT_EQ(read_whole(), 8);
-        EXPECT_EQ(console.input().state(), InputState::ended);
+        EXPECT_EQ(console.reader().state(), InputState::ended);
     }
     // clang-format off
     const std::vector<std::string> expected = {
@@ -126,7 +126,7 @@ TEST(Console, ARedirectFlushesAndRestoresTheConsoleBeforeIt) {
         EXPECT_EQ(inner_sink.text, "inner");
         EXPECT_EQ(outer_sink.text, "");
         EXPECT_EQ(read_real(), 2.0f);
-        EXPECT_EQ(outer.input().state(), InputState::ended);
+        EXPECT_EQ(outer.reader().state(), InputState::ended);
         write_line("back");
     }
     EXPECT_EQ(outer_sink.text, "outer back\n");

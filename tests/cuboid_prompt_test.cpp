@@ -4,8 +4,9 @@
 
 #include "support/program_runner.h"
 
-namespace test_support {
 namespace {
+
+using namespace test_support;
 
 // The output always ends with the prompt: no line end, no result.
 const std::string heading_and_prompt = lines("Vypocet obsahu kvadru/krychle\nDej mi rozmer a: ");
@@ -52,4 +53,3 @@ TEST(CuboidPrompt, ReadsAWholeNumberAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace test_support

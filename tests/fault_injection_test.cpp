@@ -14,8 +14,9 @@
 
 #include "support/program_runner.h"
 
-namespace test_support {
 namespace {
+
+using namespace test_support;
 
 const std::string menu =
     "Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ";
@@ -212,7 +213,9 @@ const FaultCase fault_cases[] = {
 };
 // clang-format on
 
-class FaultInjection : public ::testing::Test {
+// The tests that run a program under strace: to inject faults, or to watch its system calls. They
+// are skipped where strace cannot see the program's calls.
+class UnderStrace : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::string reason; !traced_programs(reason)) {
@@ -246,7 +249,7 @@ std::vector<std::string> missed_faults(const FaultCase& row, const std::vector<s
 
 // A sanitizer's runtime reads a varying number of times before the dialog begins, so a fault can
 // miss its call: the run is then made again, with the calls before the dialog's counted afresh.
-TEST_F(FaultInjection, EachFaultGivesItsOutputAndTheProgramEndsNormally) {
+TEST_F(UnderStrace, EachFaultGivesItsOutputAndTheProgramEndsNormally) {
     constexpr int attempts = 3;
     std::vector<std::string> plain_calls = run_menu_calculator({}, whole_run).calls;
     for (const auto& row : fault_cases) {
@@ -263,7 +266,7 @@ TEST_F(FaultInjection, EachFaultGivesItsOutputAndTheProgramEndsNormally) {
 }
 
 // Each line leaves with its line end in one write; each prompt leaves with the read that follows it.
-TEST_F(FaultInjection, WritesEachLineWholeAndEachPromptBeforeItsRead) {
+TEST_F(UnderStrace, WritesEachLineWholeAndEachPromptBeforeItsRead) {
     const TracedRun traced = run_menu_calculator({}, whole_run);
     std::vector<std::string> dialog_calls;
     for (const std::string& line : traced.calls) {
@@ -287,4 +290,3 @@ TEST_F(FaultInjection, WritesEachLineWholeAndEachPromptBeforeItsRead) {
 }
 
 }  // namespace
-}  // namespace test_support

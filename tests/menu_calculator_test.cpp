@@ -4,8 +4,9 @@
 
 #include "support/program_runner.h"
 
-namespace test_support {
 namespace {
+
+using namespace test_support;
 
 using namespace std::string_literals;
 
@@ -101,4 +102,3 @@ TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
 }
 
 }  // namespace
-}  // namespace test_support

@@ -48,8 +48,8 @@ void check_read_of(const ReadCase<Value>& row, const std::string& text, Read rea
     for (const std::size_t piece_size : piece_sizes(text)) {
         SCOPED_TRACE(::testing::Message() << "input \"" << text << "\", pieces of " << piece_size);
         TextSource source(text, piece_size);
-        ReaderWithBuffer<> input(source);
-        const Value value = read(*input);
+        ReaderWithBuffer<> reader(source);
+        const Value value = read(*reader);
         if constexpr (std::is_floating_point_v<Value>) {
             // Bit patterns, so that -0 differs from 0.
             EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(row.value))
@@ -57,8 +57,8 @@ void check_read_of(const ReadCase<Value>& row, const std::string& text, Read rea
         } else {
             EXPECT_EQ(value, row.value);
         }
-        EXPECT_EQ(input->state(), row.state);
-        EXPECT_EQ(std::string(input->unread()) + std::string(source.rest()), row.unread);
+        EXPECT_EQ(reader->state(), row.state);
+        EXPECT_EQ(std::string(reader->unread()) + std::string(source.rest()), row.unread);
     }
 }
 
@@ -106,7 +106,7 @@ const ReadCase<float> complete_numbers[] = {
 
 TEST(ReadReal, CollectsASignDigitsWithOnePointAndAnExponent) {
     for (const auto& row : complete_numbers) {
-        check_read(row, [](Reader& input) { return input.read_real(); });
+        check_read(row, [](Reader& reader) { return reader.read_real(); });
     }
 }
 
@@ -131,7 +131,7 @@ const ReadCase<float> incomplete_numbers[] = {
 
 TEST(ReadReal, GivesZeroAndFailsForAnIncompleteNumber) {
     for (const auto& row : incomplete_numbers) {
-        check_read(row, [](Reader& input) { return input.read_real(); });
+        check_read(row, [](Reader& reader) { return reader.read_real(); });
     }
 }
 
@@ -148,7 +148,7 @@ const ReadCase<float> beyond_the_range[] = {
 
 TEST(ReadReal, GivesTheLargestValueAndFailsBeyondTheRange) {
     for (const auto& row : beyond_the_range) {
-        check_read(row, [](Reader& input) { return input.read_real(); });
+        check_read(row, [](Reader& reader) { return reader.read_real(); });
     }
 }
 
@@ -165,7 +165,7 @@ const ReadCase<float> too_small[] = {
 
 TEST(ReadReal, RoundsTooSmallANumberToZeroOrASubnormalValue) {
     for (const auto& row : too_small) {
-        check_read(row, [](Reader& input) { return input.read_real(); });
+        check_read(row, [](Reader& reader) { return reader.read_real(); });
     }
 }
 
@@ -210,13 +210,13 @@ const ReadCase<float> longest_parser_texts[] = {
 
 TEST(ReadReal, KeepsThePowerOfTheLongestParserText) {
     for (const auto& row : longest_parser_texts) {
-        check_read(row, [](Reader& input) { return input.read_real(); });
+        check_read(row, [](Reader& reader) { return reader.read_real(); });
     }
 }
 
 TEST(ReadReal, RoundsATieToTheEvenNeighbour) {
     for (const auto& row : ties_to_even) {
-        check_read(row, [](Reader& input) { return input.read_real(); });
+        check_read(row, [](Reader& reader) { return reader.read_real(); });
     }
 }
 
@@ -230,7 +230,7 @@ const ReadCase<char> first_non_blank_characters[] = {
 
 TEST(ReadChoice, TakesTheFirstCharacterThatIsNotBlank) {
     for (const auto& row : first_non_blank_characters) {
-        check_read(row, [](Reader& input) { return input.read_choice(); });
+        check_read(row, [](Reader& reader) { return reader.read_choice(); });
     }
 }
 
@@ -263,48 +263,48 @@ const ReadCase<std::int32_t> signs_and_digits[] = {
 
 TEST(ReadWhole, FollowsTheReadingRules) {
     for (const auto& row : signs_and_digits) {
-        check_read(row, [](Reader& input) { return input.read_whole(); });
+        check_read(row, [](Reader& reader) { return reader.read_whole(); });
     }
 }
 
 TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
     TextSource source("2 3\n4");
-    ReaderWithBuffer<> input(source);
-    EXPECT_EQ(input->read_real(), 2.0f);
-    EXPECT_EQ(input->read_real(), 3.0f);
-    EXPECT_EQ(input->state(), InputState::good);
-    EXPECT_EQ(input->read_real(), 4.0f);
-    EXPECT_EQ(input->state(), InputState::ended);
+    ReaderWithBuffer<> reader(source);
+    EXPECT_EQ(reader->read_real(), 2.0f);
+    EXPECT_EQ(reader->read_real(), 3.0f);
+    EXPECT_EQ(reader->state(), InputState::good);
+    EXPECT_EQ(reader->read_real(), 4.0f);
+    EXPECT_EQ(reader->state(), InputState::ended);
 }
 
 TEST(ReadSequence, AfterAFailureReadsDoNothing) {
     TextSource source("2,5 3 x");
-    ReaderWithBuffer<> input(source);
-    EXPECT_EQ(input->read_real(), 2.0f);
-    EXPECT_EQ(input->read_real(), 0.0f);  // meets the comma
-    EXPECT_EQ(input->state(), InputState::failed);
-    EXPECT_EQ(input->read_whole(), 0);
-    EXPECT_EQ(input->read_choice(), '\0');
-    EXPECT_EQ(input->state(), InputState::failed);
-    EXPECT_EQ(std::string(input->unread()) + std::string(source.rest()), ",5 3 x");
+    ReaderWithBuffer<> reader(source);
+    EXPECT_EQ(reader->read_real(), 2.0f);
+    EXPECT_EQ(reader->read_real(), 0.0f);  // meets the comma
+    EXPECT_EQ(reader->state(), InputState::failed);
+    EXPECT_EQ(reader->read_whole(), 0);
+    EXPECT_EQ(reader->read_choice(), '\0');
+    EXPECT_EQ(reader->state(), InputState::failed);
+    EXPECT_EQ(std::string(reader->unread()) + std::string(source.rest()), ",5 3 x");
 }
 
 TEST(ReadSequence, AfterTheEndReadsNeitherWaitNorTouchTheSource) {
     TextSource source("5");
-    ReaderWithBuffer<> input(source);
-    EXPECT_EQ(input->read_real(), 5.0f);
-    EXPECT_EQ(input->state(), InputState::ended);
-    EXPECT_EQ(input->read_real(), 0.0f);
-    EXPECT_EQ(input->read_choice(), '\0');
-    EXPECT_EQ(input->state(), InputState::failed);
+    ReaderWithBuffer<> reader(source);
+    EXPECT_EQ(reader->read_real(), 5.0f);
+    EXPECT_EQ(reader->state(), InputState::ended);
+    EXPECT_EQ(reader->read_real(), 0.0f);
+    EXPECT_EQ(reader->read_choice(), '\0');
+    EXPECT_EQ(reader->state(), InputState::failed);
     EXPECT_EQ(source.reads_after_end(), 0);
 }
 
 TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
     TextSource source("  ");
-    ReaderWithBuffer<> input(source);
-    EXPECT_EQ(input->read_choice(), '\0');
-    EXPECT_EQ(input->read_real(), 0.0f);
+    ReaderWithBuffer<> reader(source);
+    EXPECT_EQ(reader->read_choice(), '\0');
+    EXPECT_EQ(reader->read_real(), 0.0f);
     EXPECT_EQ(source.reads_after_end(), 0);
 }
 
@@ -345,9 +345,9 @@ TEST(ReadReal, LongInputsRoundAsTheWholeText) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         RepeatedTextSource source(row.parts);
-        ReaderWithBuffer<> input(source);
-        EXPECT_EQ(input->read_real(), row.value);
-        EXPECT_EQ(input->state(), row.state);
+        ReaderWithBuffer<> reader(source);
+        EXPECT_EQ(reader->read_real(), row.value);
+        EXPECT_EQ(reader->state(), row.state);
     }
 }
 
@@ -364,9 +364,9 @@ TEST(ReadWhole, LongInputsStayInRange) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         RepeatedTextSource source(row.parts);
-        ReaderWithBuffer<> input(source);
-        EXPECT_EQ(input->read_whole(), row.value);
-        EXPECT_EQ(input->state(), row.state);
+        ReaderWithBuffer<> reader(source);
+        EXPECT_EQ(reader->read_whole(), row.value);
+        EXPECT_EQ(reader->state(), row.state);
     }
 }
 

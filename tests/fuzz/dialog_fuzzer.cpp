@@ -232,11 +232,11 @@ void check(const char* program, int (*entry)(), const Expected& expected, std::s
     if (sink.text != expected.output) {
         fail(program, "the output differs", sink.text, expected.output);
     }
-    if (console.input().state() != expected.input.state()) {
-        fail(program, "the input state differs", dialog::state_name(console.input().state()),
+    if (console.reader().state() != expected.input.state()) {
+        fail(program, "the input state differs", dialog::state_name(console.reader().state()),
              dialog::state_name(expected.input.state()));
     }
-    const std::size_t consumed = text.size() - source.rest().size() - console.input().unread().size();
+    const std::size_t consumed = text.size() - source.rest().size() - console.reader().unread().size();
     if (consumed != expected.input.consumed()) {
         fail(program, "a read consumed more or less than its value and the blanks before it",
              std::to_string(consumed) + " bytes", std::to_string(expected.input.consumed()) + " bytes");

@@ -468,7 +468,7 @@ std::string launcher() {
 }
 
 bool windows_programs() {
-    return setting("CALCULATOR_LINE_ENDS", "lf") == "crlf";
+    return setting("CALCULATOR_WINDOWS_PROGRAMS", "") == "1";
 }
 
 bool programs_start_without_descriptors() {

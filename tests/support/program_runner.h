@@ -8,7 +8,8 @@
 // - CALCULATOR_PROGRAM_SUFFIX: appended to each program's name (".exe" for the Windows programs);
 // - CALCULATOR_LAUNCHER: a command that runs each program (qemu, Wine), words split at blanks;
 // - CALCULATOR_LAUNCHER_ENVIRONMENT: names of variables passed on to the program beside the test's own;
-// - CALCULATOR_LINE_ENDS: "crlf" when the programs write CR LF line ends (Windows), otherwise "lf".
+// - CALCULATOR_WINDOWS_PROGRAMS: 1 when the programs are Windows programs (run under Wine): their
+//   line ends are CR LF, and they have no Unix terminal and no resource limits.
 // The compile definitions it is built with:
 // - PROGRAM_DIRECTORY: the build's folder of the programs;
 // - PROGRAMS_STATIC: whether the programs are linked statically;

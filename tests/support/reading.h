@@ -38,9 +38,9 @@ struct RealRead {
 // long number crosses many refills.
 inline RealRead read_real_from(std::string_view text) {
     TextSource source(text);
-    dialog::ReaderWithBuffer<256> input(source);
-    const float value = input->read_real();
-    return {value, input->state()};
+    dialog::ReaderWithBuffer<256> reader(source);
+    const float value = reader->read_real();
+    return {value, reader->state()};
 }
 
 }  // namespace test_support
