@@ -3,7 +3,7 @@
 # --coverage links only where CXXFLAGS reach the link, repeated words stay (-isystem A -isystem B),
 # CPPFLAGS are there too, and a stack protector that they turn off is not turned on again.
 #   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -P packager_flags.cmake
-unset(ENV{MAKEFLAGS})  # see install_folders.cmake
+unset(ENV{MAKEFLAGS})  # see tests/install_folders.cmake
 set(build ${WORK}/build)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/first ${WORK}/second)
