@@ -20,6 +20,12 @@ endif()
 set(CALCULATOR_COPYRIGHT_YEARS ${CMAKE_MATCH_1})
 set(CALCULATOR_AUTHORS ${CMAKE_MATCH_2})
 
-file(WRITE ${CMAKE_BINARY_DIR}/release-facts.txt
-     "version=${PROJECT_VERSION}\ndate=${CALCULATOR_RELEASE_DATE}\nauthors=${CALCULATOR_AUTHORS}\n"
-     "copyright=${CALCULATOR_COPYRIGHT}\n")
+# release-facts.txt: these facts, and the programs and the documents that CMakeLists.txt lists, for the
+# scripts, which read them there.
+function(write_release_facts)
+  list(JOIN CALCULATOR_PROGRAMS " " programs)
+  list(JOIN CALCULATOR_DOCUMENTS " " documents)
+  file(WRITE ${CMAKE_BINARY_DIR}/release-facts.txt
+       "version=${PROJECT_VERSION}\ndate=${CALCULATOR_RELEASE_DATE}\nauthors=${CALCULATOR_AUTHORS}\n"
+       "copyright=${CALCULATOR_COPYRIGHT}\nprograms=${programs}\ndocuments=${documents}\n")
+endfunction()

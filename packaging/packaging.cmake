@@ -30,7 +30,7 @@ elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_COMPONENTS_ALL programs documents)
 else()
-  install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
+  install(FILES ${CALCULATOR_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
 
   # Debian's copyright file in the machine-readable format, and the changelog, compressed: only the
   # .deb takes them, in place of the documents above.

@@ -20,16 +20,23 @@ function(install_into name)  # then the options that configure the folders
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${destination} ${destination}/*)
   set(${name}_files ${files} PARENT_SCOPE)
+  # The programs and the documents, as the build lists them.
+  file(STRINGS ${build}/release-facts.txt listed REGEX "^(programs|documents)=")
+  foreach(line IN LISTS listed)
+    string(REGEX MATCH "^([a-z]+)=(.*)$" line "${line}")
+    string(REPLACE " " ";" ${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    set(${CMAKE_MATCH_1} ${${CMAKE_MATCH_1}} PARENT_SCOPE)
+  endforeach()
 endfunction()
 
 # The programs in bindir, each manual page in English in mandir/man1 and in Czech in mandir/cs/man1,
 # the documents in docdir, and nothing else: folders as seen from the root of the DESTDIR.
 function(expect_install name bindir mandir docdir)
   set(expected)
-  foreach(program IN ITEMS circle-calculator cuboid-prompt menu-calculator)
+  foreach(program IN LISTS programs)
     list(APPEND expected ${bindir}/${program} ${mandir}/man1/${program}.1.gz ${mandir}/cs/man1/${program}.1.gz)
   endforeach()
-  foreach(document IN ITEMS README.md LICENSE CHANGELOG.md)
+  foreach(document IN LISTS documents)
     list(APPEND expected ${docdir}/${document})
   endforeach()
   list(SORT expected)
