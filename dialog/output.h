@@ -13,6 +13,9 @@ namespace dialog {
 // leave in one write. It does not flush when it is destroyed: whoever writes flushes (see dialog.h).
 class Output {
 public:
+    // Room for the longest line or prompt of the dialogs, and the result line, many times over.
+    static constexpr std::size_t buffer_size = 512;
+
     constexpr explicit Output(ByteSink& sink) noexcept : sink_(sink) {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -35,7 +38,7 @@ private:
     void write_past_buffer(std::string_view text);
 
     ByteSink& sink_;
-    std::array<char, 512> buffer_{};
+    std::array<char, buffer_size> buffer_{};
     std::size_t used_ = 0;
 };
 

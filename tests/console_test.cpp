@@ -24,13 +24,13 @@ public:
 };
 
 // Texts longer than the programs' own: one that does not fit beside what is buffered goes out
-// after it, one larger than the whole buffer (512 bytes) goes straight out, and nothing is lost.
+// after it, one larger than the whole buffer goes straight out, and nothing is lost.
 TEST(Output, TextsThatDoNotFitLeaveInOrder) {
     WriteRecorder sink;
     Output output(sink);
-    const std::string first(300, 'a');
-    const std::string second(300, 'b');
-    const std::string third(600, 'c');
+    const std::string first(Output::buffer_size / 2 + 44, 'a');
+    const std::string second(Output::buffer_size / 2 + 44, 'b');
+    const std::string third(Output::buffer_size + 88, 'c');
     for (const std::string* text : {&first, &second, &third}) {
         output.write(*text);
     }

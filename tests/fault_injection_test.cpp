@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/reader.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -274,15 +275,17 @@ TEST_F(UnderStrace, WritesEachLineWholeAndEachPromptBeforeItsRead) {
             dialog_calls.push_back(line);
         }
     }
+    // The reader asks for as much as its buffer holds.
+    const std::string read_size = std::to_string(dialog::Reader::standard_buffer_size);
     const std::vector<std::string> expected = {
         R"(write(1, "Nase kalkulacka (obsah)\n", 24) = 24)",
         R"(write(1, "pro vypocet kruhu zadejte - a\n", 30) = 30)",
         R"(write(1, "pro vypocet kvadru/krychle - b\n", 31) = 31)",
         R"(write(1, "vase odpoved: ", 14) = 14)",
-        R"(read(0, "a\n", 65536) = 2)",
+        R"(read(0, "a\n", )" + read_size + ") = 2",
         R"(write(1, "Vypocet obsahu kruhu\n", 21) = 21)",
         R"(write(1, "Dej mi polomer r: ", 18) = 18)",
-        R"(read(0, "2\n", 65536) = 2)",
+        R"(read(0, "2\n", )" + read_size + ") = 2",
         R"(write(1, "Vysledek je: 12.56\n", 19) = 19)",
     };
     EXPECT_EQ(dialog_calls, expected);
