@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/dialog_texts.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -18,17 +19,17 @@ struct CarriageReturnCase {
     std::string expected;  // the whole output
 };
 
-const std::string menu =
-    "Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ";
-const std::string cuboid_dialog =
-    "Vypocet obsahu kvadru/krychle\nDej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: Vysledek je: 24\n"
-    "Vysledek je: 24\n";
+const std::string menu(menu_text);
+const std::string cuboid_dialog = std::string(cuboid_heading) + std::string(edge_prompts[0]) +
+                                  std::string(edge_prompts[1]) + std::string(edge_prompts[2]) + result_text("24") +
+                                  result_text("24");
 
 const CarriageReturnCase carriage_return_cases[] = {
-    {"menu-calculator", "x\r", menu + "Zadal jsi spatnou volbu.\n"},
-    {"menu-calculator", "a 2\r", menu + "Vypocet obsahu kruhu\nDej mi polomer r: Vysledek je: 12.56\n"},
+    {"menu-calculator", "x\r", menu + std::string(wrong_choice_text)},
+    {"menu-calculator", "a 2\r",
+     menu + std::string(circle_heading) + std::string(radius_prompt) + result_text("12.56")},
     {"menu-calculator", "b 2 3 4\r", menu + cuboid_dialog},
-    {"cuboid-prompt", "5\r", "Vypocet obsahu kvadru/krychle\nDej mi rozmer a: "},
+    {"cuboid-prompt", "5\r", std::string(cuboid_heading) + std::string(edge_prompts[0])},
 };
 
 TEST(CarriageReturn, EndsTheLastAnswerWithoutWaitingForMore) {

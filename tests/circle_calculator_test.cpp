@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/dialog_texts.h"
 #include "support/program_runner.h"
 #include "support/repeated_text.h"
 
@@ -13,10 +14,10 @@ namespace {
 
 using namespace test_support;
 
-const std::string heading_and_prompt = lines("Vypocet obsahu kruhu\nDej mi polomer r: ");
+const std::string heading_and_prompt = lines(std::string(circle_heading) + std::string(radius_prompt));
 
 std::string result_line(std::string_view number) {
-    return lines("Vysledek je: " + std::string(number) + "\n");
+    return lines(result_text(number));
 }
 
 struct RadiusCase {
@@ -250,6 +251,15 @@ TEST(CircleCalculator, ReadsLongInputInLittleMemory) {
     }
 }
 
+// What a terminal shows for text with newlines: each line end as carriage return and line feed.
+std::string on_terminal(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return shown;
+}
+
 // As at a keyboard: the terminal echoes the typed line and shows each line end as carriage return and
 // line feed.
 TEST(CircleCalculator, WorksAtATerminal) {
@@ -260,10 +270,10 @@ TEST(CircleCalculator, WorksAtATerminal) {
         GTEST_SKIP() << reason;
     }
     RunningProgram program("circle-calculator", {.input = InputFrom::terminal, .output = OutputTo::terminal});
-    const std::string prompt = "Vypocet obsahu kruhu\r\nDej mi polomer r: ";
+    const std::string prompt = on_terminal(std::string(circle_heading) + std::string(radius_prompt));
     ASSERT_EQ(program.read_until(prompt), prompt);
     program.type("2\n");
-    const std::string screen = prompt + "2\r\nVysledek je: 12.56\r\n";
+    const std::string screen = prompt + on_terminal("2\n" + result_text("12.56"));
     EXPECT_EQ(program.read_until(screen), screen);
     EXPECT_TRUE(ends_without_more_input(program));
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/dialog_texts.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using namespace test_support;
 
 // The output always ends with the prompt: no line end, no result.
-const std::string heading_and_prompt = lines("Vypocet obsahu kvadru/krychle\nDej mi rozmer a: ");
+const std::string heading_and_prompt = lines(std::string(cuboid_heading) + std::string(edge_prompts[0]));
 
 TEST(CuboidPrompt, ReadsOneWholeNumberAndEnds) {
     const std::string inputs[] = {

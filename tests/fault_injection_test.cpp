@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "dialog/reader.h"
+#include "support/dialog_texts.h"
 #include "support/program_runner.h"
 
 namespace {
 
 using namespace test_support;
 
-const std::string menu =
-    "Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ";
-const std::string circle_prompt = "Vypocet obsahu kruhu\nDej mi polomer r: ";
-const std::string area = "Vysledek je: 12.56\n";
-const std::string no_area = "Vysledek je: 0\n";
-const std::string wrong_choice = "Zadal jsi spatnou volbu.\n";
+const std::string menu(menu_text);
+const std::string circle_prompt = std::string(circle_heading) + std::string(radius_prompt);
+const std::string area = result_text("12.56");
+const std::string no_area = result_text("0");
+const std::string wrong_choice(wrong_choice_text);
 const std::string whole_run = menu + circle_prompt + area;
 
 // A file for strace's log, removed at the end.
@@ -160,7 +160,7 @@ const FaultCase fault_cases[] = {
     {"the radius's read failing (EIO)", {{"read", 2, "error=EIO"}}, menu + circle_prompt + no_area},
     // The radius arrives, and the read that would tell whether it goes on fails: it is complete.
     {"the read after the radius failing (EIO)", {{"read", 3, "error=EIO"}},
-     menu + circle_prompt + "Vysledek je: 153.86\n", {"a", "7"}},
+     menu + circle_prompt + result_text("153.86"), {"a", "7"}},
     {"the letter's read failing hard (EBADF)", {{"read", 1, "error=EBADF"}}, menu + wrong_choice},
     {"the radius's read failing hard (EINVAL)", {{"read", 2, "error=EINVAL"}}, menu + circle_prompt + no_area},
     // A sandbox answers EPERM for a call it forbids; errors numbered below EINTR fail like any other.
@@ -275,19 +275,31 @@ TEST_F(UnderStrace, WritesEachLineWholeAndEachPromptBeforeItsRead) {
             dialog_calls.push_back(line);
         }
     }
-    // The reader asks for as much as its buffer holds.
-    const std::string read_size = std::to_string(dialog::Reader::standard_buffer_size);
-    const std::vector<std::string> expected = {
-        R"(write(1, "Nase kalkulacka (obsah)\n", 24) = 24)",
-        R"(write(1, "pro vypocet kruhu zadejte - a\n", 30) = 30)",
-        R"(write(1, "pro vypocet kvadru/krychle - b\n", 31) = 31)",
-        R"(write(1, "vase odpoved: ", 14) = 14)",
-        R"(read(0, "a\n", )" + read_size + ") = 2",
-        R"(write(1, "Vypocet obsahu kruhu\n", 21) = 21)",
-        R"(write(1, "Dej mi polomer r: ", 18) = 18)",
-        R"(read(0, "2\n", )" + read_size + ") = 2",
-        R"(write(1, "Vysledek je: 12.56\n", 19) = 19)",
+    // Each line and each prompt in a write of its own, as strace shows it; each read asks for as
+    // much as the reader's buffer holds.
+    const auto written = [](std::string_view text) {
+        const std::string size = std::to_string(text.size());
+        std::string shown(text.substr(0, text.size() - (text.ends_with('\n') ? 1 : 0)));
+        if (text.ends_with('\n')) {
+            shown += "\\n";
+        }
+        return "write(1, \"" + shown + "\", " + size + ") = " + size;
     };
+    const auto read = [](std::string_view typed) {
+        return "read(0, \"" + std::string(typed) + "\\n\", " + std::to_string(dialog::Reader::standard_buffer_size) +
+               ") = " + std::to_string(typed.size() + 1);
+    };
+    std::vector<std::string> expected;
+    for (std::string_view rest = menu_text; !rest.empty();) {
+        const std::size_t end = rest.find('\n') == std::string_view::npos ? rest.size() : rest.find('\n') + 1;
+        expected.push_back(written(rest.substr(0, end)));
+        rest.remove_prefix(end);
+    }
+    expected.push_back(read("a"));
+    expected.push_back(written(circle_heading));
+    expected.push_back(written(radius_prompt));
+    expected.push_back(read("2"));
+    expected.push_back(written(area));
     EXPECT_EQ(dialog_calls, expected);
     EXPECT_EQ(traced.run.output, whole_run);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/dialog_texts.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -10,18 +11,16 @@ using namespace test_support;
 
 using namespace std::string_literals;
 
-const std::string menu =
-    lines("Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ");
-const std::string wrong_choice = lines("Zadal jsi spatnou volbu.\n");
+const std::string menu = lines(std::string(menu_text));
+const std::string wrong_choice = lines(std::string(wrong_choice_text));
 
 std::string circle(std::string_view area) {
-    return lines("Vypocet obsahu kruhu\nDej mi polomer r: Vysledek je: " + std::string(area) + "\n");
+    return lines(std::string(circle_heading) + std::string(radius_prompt) + result_text(area));
 }
 
 std::string cuboid(std::string_view product) {
-    const std::string result = "Vysledek je: " + std::string(product) + "\n";
-    return lines("Vypocet obsahu kvadru/krychle\nDej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: " + result +
-                 result);
+    return lines(std::string(cuboid_heading) + std::string(edge_prompts[0]) + std::string(edge_prompts[1]) +
+                 std::string(edge_prompts[2]) + result_text(product) + result_text(product));
 }
 
 struct MenuCase {
@@ -78,11 +77,11 @@ TEST(MenuCalculator, AsksForEachEdgeBeforeWaitingAndEndsByItself) {
     RunningProgram program("menu-calculator");
     std::string expected = menu;
     ASSERT_EQ(program.read_until(expected), expected);
-    const std::pair<const char*, const char*> steps[] = {
-        {"b\n", "Vypocet obsahu kvadru/krychle\nDej mi rozmer a: "},
-        {"2\n", "Dej mi rozmer b: "},
-        {"3\n", "Dej mi rozmer c: "},
-        {"4\n", "Vysledek je: 24\nVysledek je: 24\n"},
+    const std::pair<const char*, std::string> steps[] = {
+        {"b\n", std::string(cuboid_heading) + std::string(edge_prompts[0])},
+        {"2\n", std::string(edge_prompts[1])},
+        {"3\n", std::string(edge_prompts[2])},
+        {"4\n", result_text("24") + result_text("24")},
     };
     for (const auto& [typed, answer] : steps) {
         program.type(typed);

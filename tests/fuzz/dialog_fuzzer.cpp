@@ -19,6 +19,7 @@
 
 #include "dialog/console_redirect.h"
 #include "dialog/reader.h"
+#include "support/dialog_texts.h"
 #include "support/exact_reference.h"
 #include "support/format_oracle.h"
 #include "support/reading.h"
@@ -31,12 +32,10 @@ int cuboid_prompt_main();
 namespace {
 
 using dialog::InputState;
-
-constexpr std::string_view menu =
-    "Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ";
-constexpr std::string_view circle_heading = "Vypocet obsahu kruhu\n";
-constexpr std::string_view cuboid_heading = "Vypocet obsahu kvadru/krychle\n";
-constexpr std::string_view wrong_choice = "Zadal jsi spatnou volbu.\n";
+using test_support::circle_heading;
+using test_support::cuboid_heading;
+using test_support::edge_prompts;
+using test_support::radius_prompt;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -179,17 +178,17 @@ public:
     }
 
     Expected menu_calculator() const {
-        Expected expected{std::string(menu), ModelInput(text_)};
+        Expected expected{std::string(test_support::menu_text), ModelInput(text_)};
         switch (expected.input.read_choice()) {
             case 'a': expected.output += circle_dialog(expected.input); break;
             case 'b': expected.output += cuboid_dialog(expected.input); break;
-            default: expected.output += wrong_choice; break;
+            default: expected.output += test_support::wrong_choice_text; break;
         }
         return expected;
     }
 
     Expected cuboid_prompt() const {
-        Expected expected{std::string(cuboid_heading) + "Dej mi rozmer a: ", ModelInput(text_)};
+        Expected expected{std::string(cuboid_heading) + std::string(edge_prompts[0]), ModelInput(text_)};
         expected.input.read_whole();
         return expected;
     }
@@ -197,7 +196,7 @@ public:
 private:
     std::string circle_dialog(ModelInput& input) const {
         const double r = input.read_real();
-        return std::string(circle_heading) + "Dej mi polomer r: " + result((3.14 * r) * r);
+        return std::string(circle_heading) + std::string(radius_prompt) + result((3.14 * r) * r);
     }
 
     std::string cuboid_dialog(ModelInput& input) const {
@@ -205,11 +204,12 @@ private:
         const double b = input.read_real();
         const double c = input.read_real();
         const std::string line = result(static_cast<float>((a * b) * c));
-        return std::string(cuboid_heading) + "Dej mi rozmer a: Dej mi rozmer b: Dej mi rozmer c: " + line + line;
+        return std::string(cuboid_heading) + std::string(edge_prompts[0]) + std::string(edge_prompts[1]) +
+               std::string(edge_prompts[2]) + line + line;
     }
 
     std::string result(double value) const {
-        return "Vysledek je: " + test_support::reference_format(value, exponent_digits_) + "\n";
+        return test_support::result_text(test_support::reference_format(value, exponent_digits_));
     }
 
     std::string_view text_;
