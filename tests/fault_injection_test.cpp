@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -255,6 +257,15 @@ TEST_F(UnderStrace, EachFaultGivesItsOutputAndTheProgramEndsNormally) {
     std::vector<std::string> plain_calls = run_menu_calculator({}, whole_run).calls;
     for (const auto& row : fault_cases) {
         SCOPED_TRACE(row.what);
+        // A program built for coverage writes its profile with stdio as it exits, and stdio retries a
+        // write that takes nothing without end.
+        const bool takes_every_write = std::any_of(row.faults.begin(), row.faults.end(), [](const Fault& fault) {
+            return fault.call == "write" && fault.from_then_on;
+        });
+        if (PROGRAMS_PROFILED && takes_every_write) {
+            std::cout << "row skipped, " << row.what << ": the coverage runtime's own writes would take nothing\n";
+            continue;
+        }
         TracedRun traced = run_menu_calculator(injections_for(row, plain_calls), row.expected, row.typed);
         for (int attempt = 1; attempt < attempts && !missed_faults(row, traced.calls).empty(); ++attempt) {
             plain_calls = run_menu_calculator({}, whole_run).calls;

@@ -13,7 +13,8 @@
 // The compile definitions it is built with:
 // - PROGRAM_DIRECTORY: the build's folder of the programs;
 // - PROGRAMS_STATIC: whether the programs are linked statically;
-// - PROGRAMS_SANITIZED: whether they are built with the sanitizers.
+// - PROGRAMS_SANITIZED: whether they are built with the sanitizers;
+// - PROGRAMS_PROFILED: whether they are built for coverage, and write a profile as they exit.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
