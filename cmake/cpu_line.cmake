@@ -1,13 +1,11 @@
 # The columns of a CPU's line in cpus.txt, for the toolchains: sets cpu_target, cpu_qemu, cpu_musl and
-# cpu_link, or leaves cpu_target empty where the table has no such CPU.
-function(read_cpu_line cpu)
-  set(cpu_target "" PARENT_SCOPE)
-  if(NOT cpu)
-    return()
+# cpu_link, or stops the configure with the given message where the table has no such CPU.
+function(read_cpu_line cpu message_for_no_such_cpu)
+  if(cpu)
+    file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/cpus.txt line REGEX "^${cpu} ")
   endif()
-  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/cpus.txt line REGEX "^${cpu} ")
   if(NOT line)
-    return()
+    message(FATAL_ERROR "${message_for_no_such_cpu}")
   endif()
   string(REGEX REPLACE " +" ";" fields "${line}")
   list(GET fields 1 cpu_target)

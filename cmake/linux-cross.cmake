@@ -3,11 +3,8 @@
 # Debian: g++-<target>, qemu-user.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CALCULATOR_CPU)
 include(${CMAKE_CURRENT_LIST_DIR}/cpu_line.cmake)
-read_cpu_line("${CALCULATOR_CPU}")
-if(NOT cpu_target)
-  message(FATAL_ERROR "Set CALCULATOR_CPU to one of the CPUs of cmake/cpus.txt, as in "
-                      "CALCULATOR_CPU=s390x cmake --workflow --preset cross")
-endif()
+read_cpu_line("${CALCULATOR_CPU}" "Set CALCULATOR_CPU to one of the CPUs of cmake/cpus.txt, as in \
+CALCULATOR_CPU=s390x cmake --workflow --preset cross")
 set(target ${cpu_target})
 if(cpu_link STREQUAL "static")
   set(CALCULATOR_STATIC_LINK ON CACHE BOOL "Link the programs statically, as cmake/cpus.txt says for this CPU")

@@ -10,11 +10,8 @@ if(CALCULATOR_CPU STREQUAL "x86_64")
   set(architecture amd64)
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/cpu_line.cmake)
-  read_cpu_line("${CALCULATOR_CPU}")
-  if(NOT cpu_target)
-    message(FATAL_ERROR "Set CALCULATOR_CPU to x86_64 or to a CPU of cmake/cpus.txt whose musl column names "
-                        "an architecture, as in CALCULATOR_CPU=aarch64 cmake --workflow --preset musl")
-  endif()
+  read_cpu_line("${CALCULATOR_CPU}" "Set CALCULATOR_CPU to x86_64 or to a CPU of cmake/cpus.txt whose musl column \
+names an architecture, as in CALCULATOR_CPU=aarch64 cmake --workflow --preset musl")
   if(cpu_musl STREQUAL "-")
     message(FATAL_ERROR "Debian ships no musl for ${CALCULATOR_CPU} (cmake/cpus.txt)")
   endif()
