@@ -370,7 +370,7 @@ async function start(name) {
     return;
   }
   if (current()) {
-    const ending = code === INTERRUPTED_STATUS ? 'was interrupted (exit status 130)' : `ended with exit status ${code}`;
+    const ending = code === INTERRUPTED_STATUS ? `was interrupted (exit status ${code})` : `ended with exit status ${code}`;
     finish(name, `${name} ${ending}. Choose a program to run it again.`);
   }
 }
@@ -382,16 +382,15 @@ function send(text) {
   show(text);
   input.send(text);
 }
-function sendLine() {
-  send(`${line.textContent}\n`);
+function sendTyped(lineEnd) {
+  send(line.textContent + lineEnd);
   line.textContent = '';
 }
 function endOrSend() {
   if (line.textContent === '') {
     input.end();
   } else {
-    send(line.textContent);
-    line.textContent = '';
+    sendTyped('');
   }
 }
 function interrupt() {
@@ -401,7 +400,7 @@ function interrupt() {
 line.addEventListener('beforeinput', (event) => {
   if (input && (event.inputType === 'insertParagraph' || event.inputType === 'insertLineBreak')) {
     event.preventDefault();
-    sendLine();
+    sendTyped('\n');
   }
 });
 line.addEventListener('keydown', (event) => {

@@ -159,11 +159,13 @@ const exitStatusIn = (text) => Number(/exit status (\d+)/.exec(text)?.[1]);
 const waitForEnd = (page) => waitFor(page, () => /exit status \d+/.test(document.getElementById('status').textContent));
 const statusText = (page) => page.$eval('#status', (status) => status.textContent);
 
-async function pressWithControl(page, key) {
-  await page.keyboard.down('Control');
+async function pressWith(page, modifier, key) {
+  await page.keyboard.down(modifier);
   await page.keyboard.press(key);
-  await page.keyboard.up('Control');
+  await page.keyboard.up(modifier);
 }
+const pressWithControl = (page, key) => pressWith(page, 'Control', key);
+const selectToLineStart = (page) => pressWith(page, 'Shift', 'Home');
 
 // A real copy: the text is made in a field of its own and copied from it with Ctrl+C; the focus then
 // goes back to the typed line.
@@ -203,9 +205,7 @@ async function takeStep(page, step) {
       await page.keyboard.press('ArrowLeft');
     }
     if (step.selectTyped) {
-      await page.keyboard.down('Shift');
-      await page.keyboard.press('Home');
-      await page.keyboard.up('Shift');
+      await selectToLineStart(page);
     }
     await page.evaluate(() => document.addEventListener('paste', () => { window.pastedAt = performance.now(); }, { capture: true, once: true }));
     await pressWithControl(page, 'v');
@@ -263,9 +263,7 @@ const pageChecks = [
     // And a selection in the typed line.
     await page.focus('#line');
     await page.keyboard.type('12');
-    await page.keyboard.down('Shift');
-    await page.keyboard.press('Home');
-    await page.keyboard.up('Shift');
+    await selectToLineStart(page);
     await pressWithControl(page, 'c');
     const status = await statusText(page);
     return status.includes('running') ? '' : `Ctrl+C over a selection gives: ${status}`;
