@@ -10,6 +10,9 @@
 #include <unistd.h>
 #endif
 #if !defined(_WIN32) && !defined(__wasi__)
+#include <sys/select.h>
+#endif
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <csignal>
 #endif
 
@@ -64,6 +67,23 @@ void prepare_output() {
 }
 #endif
 
+#ifdef __wasi__
+bool wait_without_poll(int /*descriptor*/, bool /*for_reading*/) {
+    return false;
+}
+#else
+// Linux's poll refuses to watch more descriptors than RLIMIT_NOFILE allows, so under a limit of 0 it
+// cannot wait even on standard input; select has no such rule for a descriptor below FD_SETSIZE.
+bool wait_without_poll(int descriptor, bool for_reading) {
+    fd_set watched;
+    FD_ZERO(&watched);
+    FD_SET(descriptor, &watched);
+    return select(descriptor + 1, for_reading ? &watched : nullptr, for_reading ? nullptr : &watched, nullptr,
+                  nullptr) >= 0 ||
+           errno == EINTR;
+}
+#endif
+
 // A descriptor that the parent left non-blocking reports that it is not ready, which is neither an
 // error nor the end: wait until it is ready. Returns whether to try again: also when the wait is
 // interrupted, or fails for the moment (EAGAIN, which POSIX allows poll to report).
@@ -73,7 +93,13 @@ void prepare_output() {
         return false;
     }
     pollfd watched{descriptor, static_cast<short>(for_reading ? POLLIN : POLLOUT), 0};
-    return poll(&watched, 1, -1) >= 0 || errno == EINTR || errno == EAGAIN;
+    if (poll(&watched, 1, -1) >= 0) {
+        return true;
+    }
+    if (errno == EINVAL) {
+        return wait_without_poll(descriptor, for_reading);
+    }
+    return errno == EINTR || errno == EAGAIN;
 }
 #endif
 

@@ -142,8 +142,6 @@ void drain_later(RunningProgram& program) {
     std::this_thread::sleep_for(waiting_time);
 }
 
-void type_nothing(RunningProgram& /*program*/) {}
-
 // clang-format off
 const HandedOver handed_over[] = {
     {"a non-blocking input, empty for a while", {.input = InputFrom::non_blocking_pipe}, type_2_later,
@@ -152,11 +150,14 @@ const HandedOver handed_over[] = {
      type_2_and_wait_for_the_answer, heading_and_prompt + result_line("12.56")},
     {"a non-blocking output pipe, full until it is drained", {.output = OutputTo::full_non_blocking_pipe},
      drain_later, heading_and_prompt + result_line("12.56")},
-    // poll fails with EINVAL when it watches more descriptors than the limit allows: the input cannot
-    // be waited on, so it is taken as ended.
-    {"a non-blocking input that cannot be waited on",
-     {.input = InputFrom::non_blocking_pipe, .limit = Limit::no_descriptors}, type_nothing,
-     heading_and_prompt + result_line("0")},
+    // Under a descriptor limit of 0, poll refuses to watch even one descriptor: the wait must still
+    // happen, and nothing be lost.
+    {"a non-blocking input, empty for a while, under a descriptor limit of 0",
+     {.input = InputFrom::non_blocking_pipe, .limit = Limit::no_descriptors}, type_2_later,
+     heading_and_prompt + result_line("12.56")},
+    {"a full non-blocking output pipe under a descriptor limit of 0",
+     {.output = OutputTo::full_non_blocking_pipe, .limit = Limit::no_descriptors}, drain_later,
+     heading_and_prompt + result_line("12.56")},
     {"an output file at its size limit", {.output = OutputTo::file, .limit = Limit::no_file_size}, type_2_and_end,
      ""},
 };
