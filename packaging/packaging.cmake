@@ -2,8 +2,11 @@
 # programs for each CPU, for any Linux; a .zip of the Windows programs; and a .zip of the page. Each
 # takes the programs and the documents in the form its platform expects.
 include(GNUInstallDirs)
-set(CALCULATOR_PACKAGE_MAINTAINER "Calculators developers <calculators@localhost>"
-    CACHE STRING "The maintainer named in the .deb: a name and a mail address")
+# The one identity that the .deb names, as its maintainer and as the signature of its changelog's
+# entries. The authors have no mail address of their own: the default's is in the .invalid domain,
+# which by definition reaches nobody.
+set(CALCULATOR_PACKAGE_MAINTAINER "${CALCULATOR_AUTHORS} <authors@calculators.invalid>"
+    CACHE STRING "The .deb's maintainer and changelog signature: a name and a mail address")
 
 if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   # The page and the programs it runs, in a .zip that any static file server serves as it is.
@@ -40,14 +43,11 @@ else()
   string(REPLACE "\n\n" "\n.\n" licence "${licence}")
   string(REPLACE "\n" "\n " licence " ${licence}")
   configure_file(${PROJECT_SOURCE_DIR}/packaging/debian-copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
-  # The entries are the upstream releases, signed by their authors. They have no mail address of their
-  # own: this one is in the .invalid domain, which by definition reaches nobody.
-  set(upstream_signature "${CALCULATOR_AUTHORS} <authors@calculators.invalid>")
   find_program(GZIP_PROGRAM gzip REQUIRED)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
     COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DPACKAGE=${PROJECT_NAME}
-            "-DSIGNATURE=${upstream_signature}" -DOUTPUT=${CMAKE_BINARY_DIR}/debian/changelog
+            -DVERSION=${CALCULATOR_VERSION} "-DSIGNATURE=${CALCULATOR_PACKAGE_MAINTAINER}" -DOUTPUT=${CMAKE_BINARY_DIR}/debian/changelog
             -P ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
     COMMAND ${GZIP_PROGRAM} -9nf ${CMAKE_BINARY_DIR}/debian/changelog
     DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/packaging/debian_changelog.cmake
@@ -64,14 +64,30 @@ else()
     set(CPACK_GENERATOR TGZ)
     set(CPACK_SYSTEM_NAME linux-${CALCULATOR_CPU})
   elseif(CALCULATOR_STATIC_LINK)
-    set(CPACK_GENERATOR TGZ)
+    # Static glibc programs are this machine's (the default preset's, which start fastest): no package
+    # takes them.
+    return()
   else()
     set(CPACK_GENERATOR DEB)
+    # A build made for the .deb (the package preset) stops at once without the tools that cpack needs
+    # for it (see check_package_tools.cmake), not after building and testing.
+    option(CALCULATOR_MAKES_DEB "Check at configure that the tools for the .deb are here" OFF)
+    if(CALCULATOR_MAKES_DEB)
+      foreach(tool dpkg-shlibdeps file)
+        unset(tool_path)
+        find_program(tool_path ${tool} NO_CACHE)
+        if(NOT tool_path)
+          message(FATAL_ERROR "The .deb needs ${tool}, which was not found: install the Debian packages "
+                              "dpkg-dev and file.")
+        endif()
+      endforeach()
+    endif()
   endif()
   set(CPACK_COMPONENTS_ALL programs manual documents)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${CALCULATOR_VERSION})
 set(CPACK_PACKAGE_VENDOR "${CALCULATOR_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${CALCULATOR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
