@@ -1,5 +1,5 @@
-# The columns of a CPU's line in cpus.txt, for the toolchains: sets cpu_target, cpu_qemu, cpu_musl and
-# cpu_link, or stops the configure with the given message where the table has no such CPU.
+# The columns of a CPU's line in cpus.txt, for the toolchains: sets cpu_target, cpu_qemu, cpu_oldest,
+# cpu_musl and cpu_link, or stops the configure with the given message where the table has no such CPU.
 function(read_cpu_line cpu message_for_no_such_cpu)
   if(cpu)
     file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/cpus.txt line REGEX "^${cpu} ")
@@ -10,9 +10,10 @@ function(read_cpu_line cpu message_for_no_such_cpu)
   string(REGEX REPLACE " +" ";" fields "${line}")
   list(GET fields 1 cpu_target)
   list(GET fields 2 cpu_qemu)
-  list(GET fields 3 cpu_musl)
-  list(GET fields 4 cpu_link)
-  foreach(column cpu_target cpu_qemu cpu_musl cpu_link)
+  list(GET fields 3 cpu_oldest)
+  list(GET fields 4 cpu_musl)
+  list(GET fields 5 cpu_link)
+  foreach(column cpu_target cpu_qemu cpu_oldest cpu_musl cpu_link)
     set(${column} ${${column}} PARENT_SCOPE)
   endforeach()
 endfunction()

@@ -19,3 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # -L finds the target's dynamic loader and libraries.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cpu_qemu} -L /usr/${target})
+if(NOT cpu_oldest STREQUAL "-")
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${cpu_oldest})
+endif()

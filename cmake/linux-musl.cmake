@@ -1,23 +1,31 @@
-# Builds static programs on musl, the C library that Debian ships as musl-dev, for this machine's CPU
-# (CALCULATOR_CPU=x86_64) or for a CPU of cmake/cpus.txt whose musl column names an architecture;
-# programs for another CPU run under qemu-user. Debian's g++ (g++-<target> for another CPU) compiles
+# Builds static programs on musl, the C library that Debian ships as musl-dev, for a CPU that
+# cmake/musl-cpus lists: this machine's x86_64 or a CPU of cmake/cpus.txt whose musl column names an
+# architecture; programs for another CPU run under qemu-user. Debian's g++ (g++-<target> for another CPU) compiles
 # with musl's specs, which put musl's headers and libraries in place of glibc's, and with the C++
 # library's headers, of which only header-only parts are used. Debian: musl-dev (musl-dev:<arch>
 # after dpkg --add-architecture for another CPU), g++-<target>, qemu-user.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CALCULATOR_CPU)
-if(CALCULATOR_CPU STREQUAL "x86_64")
-  set(target x86_64-linux-gnu)
-  set(architecture amd64)
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/musl-cpus OUTPUT_VARIABLE musl_cpus)
+string(REGEX MATCH "(^|\n)${CALCULATOR_CPU} [^\n]*" musl_line "${musl_cpus}")
+if(NOT CALCULATOR_CPU OR NOT musl_line)
+  string(REGEX REPLACE " [^\n]*\n" " " names "${musl_cpus}")
+  message(FATAL_ERROR "Set CALCULATOR_CPU to a CPU that Debian's musl covers (${names}), as in "
+                      "CALCULATOR_CPU=aarch64 cmake --workflow --preset musl")
+endif()
+string(STRIP "${musl_line}" musl_line)
+string(REPLACE " " ";" musl_line "${musl_line}")
+list(GET musl_line 1 architecture)
+list(GET musl_line 2 oldest)
+# The tests run the programs under qemu as the oldest processor they must run on: a program for
+# another CPU always, one for this machine's CPU in a second run beside the native one.
+if(CALCULATOR_CPU STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
+  set(target ${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu)
+  set(CALCULATOR_OLDEST_CPU_LAUNCHER qemu-${CALCULATOR_CPU} -cpu ${oldest})
 else()
   include(${CMAKE_CURRENT_LIST_DIR}/cpu_line.cmake)
-  read_cpu_line("${CALCULATOR_CPU}" "Set CALCULATOR_CPU to x86_64 or to a CPU of cmake/cpus.txt whose musl column \
-names an architecture, as in CALCULATOR_CPU=aarch64 cmake --workflow --preset musl")
-  if(cpu_musl STREQUAL "-")
-    message(FATAL_ERROR "Debian ships no musl for ${CALCULATOR_CPU} (cmake/cpus.txt)")
-  endif()
+  read_cpu_line("${CALCULATOR_CPU}" "cmake/cpus.txt has no line for ${CALCULATOR_CPU}")
   set(target ${cpu_target})
-  set(architecture ${cpu_musl})
-  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cpu_qemu})
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${cpu_qemu} -cpu ${oldest})
 endif()
 set(CALCULATOR_MUSL ON)
 set(CMAKE_SYSTEM_NAME Linux)
