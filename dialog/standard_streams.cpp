@@ -59,7 +59,9 @@ void prepare_output() {}
 #else
 // An output pipe whose other end has closed, or an output file that has reached its size limit, must
 // not end the program: the failed write is ignored like any other.
-void prepare_output() {
+// Out of line, as wait_until_ready below: its struct sigaction would otherwise put a stack guard on
+// every write.
+[[gnu::noinline]] void prepare_output() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     static_cast<void>(sigaction(SIGPIPE, &ignore, nullptr));

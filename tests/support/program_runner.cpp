@@ -147,7 +147,8 @@ private:
 };
 
 void set_non_blocking(int descriptor) {
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    const int flags = fcntl(descriptor, F_GETFL);
+    require(flags >= 0 && fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0, "fcntl O_NONBLOCK");
 }
 
 // Writes to a non-blocking pipe until it holds no more; returns how much it took.
@@ -193,10 +194,11 @@ ParentEnds connect_terminal(ChildDescriptors& child) {
     int controller = -1;
     int device = -1;
     require(openpty(&controller, &device, nullptr, nullptr, nullptr) == 0, "openpty");
-    fcntl(controller, F_SETFD, FD_CLOEXEC);
-    fcntl(device, F_SETFD, FD_CLOEXEC);
+    require(fcntl(controller, F_SETFD, FD_CLOEXEC) == 0 && fcntl(device, F_SETFD, FD_CLOEXEC) == 0, "fcntl F_SETFD");
     child.give(device, {0, 1});
-    return {fcntl(controller, F_DUPFD_CLOEXEC, 0), controller};
+    const int input = fcntl(controller, F_DUPFD_CLOEXEC, 0);
+    require(input >= 0, "fcntl F_DUPFD_CLOEXEC");
+    return {input, controller};
 }
 
 void connect_input(InputFrom from, ChildDescriptors& child, ParentEnds& ends) {
@@ -212,7 +214,12 @@ void connect_input(InputFrom from, ChildDescriptors& child, ParentEnds& ends) {
             break;
         }
         case InputFrom::closed: child.close(0); break;
-        case InputFrom::directory: child.give(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), {0}); break;
+        case InputFrom::directory: {
+            const int root = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            require(root >= 0, "open /");
+            child.give(root, {0});
+            break;
+        }
         case InputFrom::terminal: break;
     }
 }
@@ -235,7 +242,9 @@ void connect_output(OutputTo to, ChildDescriptors& child, ParentEnds& ends) {
         case OutputTo::file: {
             std::FILE* file = std::tmpfile();
             require(file != nullptr, "tmpfile");
-            child.give(fcntl(fileno(file), F_DUPFD_CLOEXEC, 0), {1});
+            const int copy = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+            require(copy >= 0, "fcntl F_DUPFD_CLOEXEC");
+            child.give(copy, {1});
             std::fclose(file);
             break;
         }
@@ -352,7 +361,7 @@ ProgramRun RunningProgram::finish(std::string_view input) {
 ProgramRun RunningProgram::finish(const std::function<std::string_view()>& next_piece) {
     std::string_view input = next_piece();
     if (input_ >= 0) {
-        fcntl(input_, F_SETFL, fcntl(input_, F_GETFL) | O_NONBLOCK);
+        set_non_blocking(input_);
     }
     while (output_ >= 0) {
         if (input.empty()) {

@@ -91,7 +91,9 @@ public:
     std::optional<Ending> wait(std::chrono::milliseconds limit = 10s);
 
     // Whether the program, within the limit, has taken all that was typed and sleeps, as it does
-    // while it waits for more; false if it ends first.
+    // while it waits for more; false if it ends first. The process watched is the one started: the
+    // program itself, also under prlimit (which becomes it) or an emulator (which runs it in its own
+    // process), but strace under Setup::strace, whose sleep says nothing of the program's.
     bool waits_for_input(std::chrono::milliseconds limit = 10s);
 
 private:
