@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ private:
 
 struct TracedRun {
     ProgramRun run;
-    std::vector<std::string> calls;  // every read, write and poll, the C runtime's own included
+    std::vector<std::string> calls;  // every call traced, the C runtime's own included
 };
 
 // What is typed: the letter at once, and the radius once the program has asked for it (or, where the
@@ -74,11 +75,11 @@ struct Typed {
     std::string radius = "2\n";
 };
 
-// menu-calculator under strace with the given injections.
+// menu-calculator under strace with the given injections, tracing the given calls.
 TracedRun run_menu_calculator(const std::vector<std::string>& injections, const std::string& expected,
-                              const Typed& typed = {}) {
+                              const Typed& typed = {}, const std::string& traced = "read,write,poll") {
     const TraceFile trace;
-    std::vector<std::string> arguments = {"-qq", "-o", trace.path(), "-e", "trace=read,write,poll"};
+    std::vector<std::string> arguments = {"-qq", "-o", trace.path(), "-e", "trace=" + traced};
     for (const std::string& injection : injections) {
         arguments.insert(arguments.end(), {"-e", injection});
     }
@@ -277,15 +278,25 @@ TEST_F(UnderStrace, EachFaultGivesItsOutputAndTheProgramEndsNormally) {
     }
 }
 
-// Each line leaves with its line end in one write; each prompt leaves with the read that follows it.
-TEST_F(UnderStrace, WritesEachLineWholeAndEachPromptBeforeItsRead) {
-    const TracedRun traced = run_menu_calculator({}, whole_run);
-    std::vector<std::string> dialog_calls;
-    for (const std::string& line : traced.calls) {
-        if (is_dialog_call(line, "read") || is_dialog_call(line, "write") || is_dialog_call(line, "poll")) {
-            dialog_calls.push_back(line);
-        }
+// A traced call as the test compares it: a read of standard input or a write of standard output
+// whole, any other call by its name and first argument ("rt_sigaction(SIGPIPE", "exit_group(0)").
+std::string compared(const std::string& line) {
+    if (is_dialog_call(line, "read") || is_dialog_call(line, "write")) {
+        return line;
     }
+    const std::size_t end = std::min(line.find(", "), line.find(" = "));
+    return line.substr(0, end);
+}
+
+// After the C runtime's start-up, the program makes these calls and no others: it sets the output up
+// once, writes each line with its line end in one write and each prompt before the read that follows
+// it, and ends. A sanitizer's or the coverage runtime's own work at the exit is left out.
+TEST_F(UnderStrace, MakesExactlyTheDialogsCallsAfterStartUp) {
+    const TracedRun traced = run_menu_calculator({}, whole_run, {}, "all");
+    const auto start = std::find_if(traced.calls.begin(), traced.calls.end(),
+                                    [](const std::string& line) { return starts_with(line, "rt_sigaction(SIGPIPE,"); });
+    std::vector<std::string> calls;
+    std::transform(start, traced.calls.end(), std::back_inserter(calls), compared);
     // Each line and each prompt in a write of its own, as strace shows it; each read asks for as
     // much as the reader's buffer holds.
     const auto written = [](std::string_view text) {
@@ -300,7 +311,7 @@ TEST_F(UnderStrace, WritesEachLineWholeAndEachPromptBeforeItsRead) {
         return "read(0, \"" + std::string(typed) + "\\n\", " + std::to_string(dialog::Reader::standard_buffer_size) +
                ") = " + std::to_string(typed.size() + 1);
     };
-    std::vector<std::string> expected;
+    std::vector<std::string> expected = {"rt_sigaction(SIGPIPE", "rt_sigaction(SIGXFSZ"};
     for (std::string_view rest = menu_text; !rest.empty();) {
         const std::size_t end = rest.find('\n') == std::string_view::npos ? rest.size() : rest.find('\n') + 1;
         expected.push_back(written(rest.substr(0, end)));
@@ -311,7 +322,13 @@ TEST_F(UnderStrace, WritesEachLineWholeAndEachPromptBeforeItsRead) {
     expected.push_back(written(radius_prompt));
     expected.push_back(read("2"));
     expected.push_back(written(area));
-    EXPECT_EQ(dialog_calls, expected);
+    if (PROGRAMS_SANITIZED || PROGRAMS_PROFILED) {
+        const auto last_write = std::find(calls.rbegin(), calls.rend(), expected.back());
+        calls.erase(last_write.base(), calls.end());
+    } else {
+        expected.emplace_back("exit_group(0)");
+    }
+    EXPECT_EQ(calls, expected);
     EXPECT_EQ(traced.run.output, whole_run);
 }
 

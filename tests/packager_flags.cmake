@@ -1,7 +1,8 @@
 # Builds a program with a packager's flags, passed in the environment as a distribution passes them,
 # and checks that they reach its compile and link commands whole and win over the project's own:
 # --coverage links only where CXXFLAGS reach the link, repeated words stay (-isystem A -isystem B),
-# CPPFLAGS are there too, and a stack protector that they turn off is not turned on again.
+# CPPFLAGS stand in front of CXXFLAGS, each word whole, and a stack protector that they turn off is
+# not turned on again.
 #   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -P packager_flags.cmake
 unset(ENV{MAKEFLAGS})  # see tests/install_folders.cmake
 set(build ${WORK}/build)
@@ -16,13 +17,17 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -G ${GENERATOR
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target cuboid-prompt OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 file(READ ${build}/compile_commands.json commands)
-string(REGEX MATCH "\"command\": \"[^\"]*cuboid_prompt.cpp\"" command "${commands}")
-foreach(expected "-isystem ${WORK}/first -isystem ${WORK}/second" "-DPACKAGER_MARK=1" "--coverage")
-  string(FIND "${command}" "${expected}" found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "The compile command lacks \"${expected}\":\n${command}")
-  endif()
-endforeach()
+string(REGEX MATCH "\"command\": \"([^\"]*cuboid_prompt.cpp)\"" command "${commands}")
+set(command "${CMAKE_MATCH_1}")
+# The packager's words, CPPFLAGS in front of CXXFLAGS, must stand in the command whole and in order,
+# one after another: compared as lists of words, so that a word glued to the next is found missing.
+separate_arguments(words UNIX_COMMAND "${command}")
+separate_arguments(expected UNIX_COMMAND "$ENV{CPPFLAGS} $ENV{CXXFLAGS}")
+string(FIND ";${words};" ";${expected};" found)
+if(found EQUAL -1)
+  list(JOIN expected " " expected)
+  message(FATAL_ERROR "The compile command lacks the words \"${expected}\", in this order:\n${command}")
+endif()
 if(command MATCHES "-fstack-protector")
   message(FATAL_ERROR "The compile command turns the stack protector on again:\n${command}")
 endif()
