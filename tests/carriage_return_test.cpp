@@ -8,6 +8,7 @@
 
 #include "support/dialog_texts.h"
 #include "support/program_runner.h"
+#include "support/row_names.h"
 
 namespace {
 
@@ -32,15 +33,22 @@ const CarriageReturnCase carriage_return_cases[] = {
     {"cuboid-prompt", "5\r", std::string(cuboid_heading) + std::string(edge_prompts[0])},
 };
 
-TEST(CarriageReturn, EndsTheLastAnswerWithoutWaitingForMore) {
-    for (const auto& row : carriage_return_cases) {
-        SCOPED_TRACE(::testing::Message() << row.program << " typed " << ::testing::PrintToString(row.typed));
-        const std::string expected = lines(row.expected);
-        RunningProgram program(row.program);
-        program.type(row.typed);
-        EXPECT_EQ(program.read_until(expected), expected);
-        EXPECT_TRUE(ends_without_more_input(program));
-    }
+void PrintTo(const CarriageReturnCase& row, std::ostream* out) {
+    *out << row.program << " typed " << ::testing::PrintToString(row.typed);
 }
+
+class CarriageReturn : public ::testing::TestWithParam<CarriageReturnCase> {};
+
+TEST_P(CarriageReturn, EndsTheLastAnswerWithoutWaitingForMore) {
+    const CarriageReturnCase& row = GetParam();
+    const std::string expected = lines(row.expected);
+    RunningProgram program(row.program);
+    program.type(row.typed);
+    EXPECT_EQ(program.read_until(expected), expected);
+    EXPECT_TRUE(ends_without_more_input(program));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, CarriageReturn, ::testing::ValuesIn(carriage_return_cases), [](const auto& row) {
+    return row_name(row.index, std::string(row.param.program) + " " + row.param.typed);
+});
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "support/dialog_texts.h"
 #include "support/program_runner.h"
 #include "support/repeated_text.h"
+#include "support/row_names.h"
 
 namespace {
 
@@ -57,14 +57,20 @@ const RadiusCase areas_by_radius[] = {
     {"195\n", "119399"},
 };
 
-TEST(CircleCalculator, WritesTheAreaForEachRadius) {
-    for (const auto& row : areas_by_radius) {
-        SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
-        const ProgramRun result = run("circle-calculator", row.typed);
-        EXPECT_EQ(result.output, heading_and_prompt + result_line(row.area));
-        EXPECT_TRUE(ended_normally(result.ending));
-    }
+void PrintTo(const RadiusCase& row, std::ostream* out) {
+    *out << "typed " << ::testing::PrintToString(row.typed);
 }
+
+class CircleCalculatorRadius : public ::testing::TestWithParam<RadiusCase> {};
+
+TEST_P(CircleCalculatorRadius, WritesTheArea) {
+    const RadiusCase& row = GetParam();
+    const ProgramRun result = run("circle-calculator", row.typed);
+    EXPECT_EQ(result.output, heading_and_prompt + result_line(row.area));
+    EXPECT_TRUE(ended_normally(result.ending));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, CircleCalculatorRadius, ::testing::ValuesIn(areas_by_radius),
+                         [](const auto& row) { return row_name(row.index, row.param.typed); });
 
 TEST(CircleCalculator, ShowsThePromptBeforeWaitingAndEndsWithoutMoreInput) {
     RunningProgram program("circle-calculator");
@@ -163,33 +169,34 @@ const HandedOver handed_over[] = {
 };
 // clang-format on
 
-// A row that cannot run here is named on the output; the test's other rows still run (a line with
-// GoogleTest's own skip marker would make ctest report the whole test as skipped).
-TEST(CircleCalculator, EndsNormallyWithTheDescriptorsItIsHanded) {
-    for (const auto& row : handed_over) {
-        SCOPED_TRACE(row.what);
-        if (row.setup.limit != Limit::none && windows_programs()) {
-            std::cout << "row skipped, " << row.what << ": resource limits are not the Windows programs' concern\n";
-            continue;
-        }
-        if (row.setup.limit == Limit::no_descriptors && !programs_start_without_descriptors()) {
-            std::cout << "row skipped, " << row.what
-                      << ": a dynamically linked program or an emulator cannot start without descriptors\n";
-            continue;
-        }
-        RunningProgram program("circle-calculator", row.setup);
-        row.feed(program);
-        program.read_until(row.expected);
-        const auto ending = program.wait();
-        ASSERT_TRUE(ending.has_value()) << "the program still waits";
-        EXPECT_EQ(program.read_to_end(), row.expected);
-        EXPECT_TRUE(ended_normally(*ending));
-        EXPECT_LT(ending->cpu_time, cpu_time_limit) << "CPU time in microseconds";
-        if (launcher().empty()) {  // an emulator's own threads would count too
-            EXPECT_LT(ending->waits, wait_limit) << "times the program gave up the CPU";
-        }
+void PrintTo(const HandedOver& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class CircleCalculatorHandedOver : public ::testing::TestWithParam<HandedOver> {};
+
+TEST_P(CircleCalculatorHandedOver, EndsNormallyWithWhatItIsHanded) {
+    const HandedOver& row = GetParam();
+    if (row.setup.limit != Limit::none && windows_programs()) {
+        GTEST_SKIP() << "resource limits are not the Windows programs' concern";
+    }
+    if (row.setup.limit == Limit::no_descriptors && !programs_start_without_descriptors()) {
+        GTEST_SKIP() << "a dynamically linked program or an emulator cannot start without descriptors";
+    }
+    RunningProgram program("circle-calculator", row.setup);
+    row.feed(program);
+    program.read_until(row.expected);
+    const auto ending = program.wait();
+    ASSERT_TRUE(ending.has_value()) << "the program still waits";
+    EXPECT_EQ(program.read_to_end(), row.expected);
+    EXPECT_TRUE(ended_normally(*ending));
+    EXPECT_LT(ending->cpu_time, cpu_time_limit) << "CPU time in microseconds";
+    if (launcher().empty()) {  // an emulator's own threads would count too
+        EXPECT_LT(ending->waits, wait_limit) << "times the program gave up the CPU";
     }
 }
+INSTANTIATE_TEST_SUITE_P(Rows, CircleCalculatorHandedOver, ::testing::ValuesIn(handed_over),
+                         [](const auto& row) { return row_name(row.index, row.param.what); });
 
 TEST(CircleCalculator, WritesTwoExponentDigitsWhenTheEnvironmentAsks) {
     const std::pair<const char*, const char*> settings[] = {

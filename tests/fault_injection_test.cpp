@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -18,6 +17,7 @@
 #include "dialog/reader.h"
 #include "support/dialog_texts.h"
 #include "support/program_runner.h"
+#include "support/row_names.h"
 
 namespace {
 
@@ -251,32 +251,37 @@ std::vector<std::string> missed_faults(const FaultCase& row, const std::vector<s
     return missed;
 }
 
+void PrintTo(const FaultCase& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class UnderStraceFault : public UnderStrace, public ::testing::WithParamInterface<FaultCase> {};
+
 // A sanitizer's runtime reads a varying number of times before the dialog begins, so a fault can
 // miss its call: the run is then made again, with the calls before the dialog's counted afresh.
-TEST_F(UnderStrace, EachFaultGivesItsOutputAndTheProgramEndsNormally) {
+TEST_P(UnderStraceFault, GivesItsOutputAndTheProgramEndsNormally) {
+    const FaultCase& row = GetParam();
+    // A program built for coverage writes its profile with stdio as it exits, and stdio retries a
+    // write that takes nothing without end.
+    const bool takes_every_write = std::any_of(row.faults.begin(), row.faults.end(), [](const Fault& fault) {
+        return fault.call == "write" && fault.from_then_on;
+    });
+    if (PROGRAMS_PROFILED && takes_every_write) {
+        GTEST_SKIP() << "the coverage runtime's own writes would take nothing";
+    }
     constexpr int attempts = 3;
     std::vector<std::string> plain_calls = run_menu_calculator({}, whole_run).calls;
-    for (const auto& row : fault_cases) {
-        SCOPED_TRACE(row.what);
-        // A program built for coverage writes its profile with stdio as it exits, and stdio retries a
-        // write that takes nothing without end.
-        const bool takes_every_write = std::any_of(row.faults.begin(), row.faults.end(), [](const Fault& fault) {
-            return fault.call == "write" && fault.from_then_on;
-        });
-        if (PROGRAMS_PROFILED && takes_every_write) {
-            std::cout << "row skipped, " << row.what << ": the coverage runtime's own writes would take nothing\n";
-            continue;
-        }
-        TracedRun traced = run_menu_calculator(injections_for(row, plain_calls), row.expected, row.typed);
-        for (int attempt = 1; attempt < attempts && !missed_faults(row, traced.calls).empty(); ++attempt) {
-            plain_calls = run_menu_calculator({}, whole_run).calls;
-            traced = run_menu_calculator(injections_for(row, plain_calls), row.expected, row.typed);
-        }
-        EXPECT_EQ(traced.run.output, row.expected);
-        EXPECT_TRUE(ended_normally(traced.run.ending));
-        EXPECT_EQ(missed_faults(row, traced.calls), std::vector<std::string>{}) << "calls that did not fail as meant";
+    TracedRun traced = run_menu_calculator(injections_for(row, plain_calls), row.expected, row.typed);
+    for (int attempt = 1; attempt < attempts && !missed_faults(row, traced.calls).empty(); ++attempt) {
+        plain_calls = run_menu_calculator({}, whole_run).calls;
+        traced = run_menu_calculator(injections_for(row, plain_calls), row.expected, row.typed);
     }
+    EXPECT_EQ(traced.run.output, row.expected);
+    EXPECT_TRUE(ended_normally(traced.run.ending));
+    EXPECT_EQ(missed_faults(row, traced.calls), std::vector<std::string>{}) << "calls that did not fail as meant";
 }
+INSTANTIATE_TEST_SUITE_P(Rows, UnderStraceFault, ::testing::ValuesIn(fault_cases),
+                         [](const auto& row) { return row_name(row.index, row.param.what); });
 
 // A traced call as the test compares it: a read of standard input or a write of standard output
 // whole, any other call by its name and first argument ("rt_sigaction(SIGPIPE", "exit_group(0)").

@@ -4,6 +4,7 @@
 
 #include "support/dialog_texts.h"
 #include "support/program_runner.h"
+#include "support/row_names.h"
 
 namespace {
 
@@ -64,14 +65,20 @@ const MenuCase branches_by_input[] = {
     {"a2", circle("12.56")},
 };
 
-TEST(MenuCalculator, RunsTheChosenDialog) {
-    for (const auto& row : branches_by_input) {
-        SCOPED_TRACE(::testing::Message() << "typed \"" << row.typed << "\"");
-        const ProgramRun result = run("menu-calculator", row.typed);
-        EXPECT_EQ(result.output, menu + row.after_menu);
-        EXPECT_TRUE(ended_normally(result.ending));
-    }
+void PrintTo(const MenuCase& row, std::ostream* out) {
+    *out << "typed " << ::testing::PrintToString(row.typed);
 }
+
+class MenuCalculatorInput : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuCalculatorInput, RunsTheChosenDialog) {
+    const MenuCase& row = GetParam();
+    const ProgramRun result = run("menu-calculator", row.typed);
+    EXPECT_EQ(result.output, menu + row.after_menu);
+    EXPECT_TRUE(ended_normally(result.ending));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, MenuCalculatorInput, ::testing::ValuesIn(branches_by_input),
+                         [](const auto& row) { return row_name(row.index, row.param.typed); });
 
 TEST(MenuCalculator, AsksForEachEdgeBeforeWaitingAndEndsByItself) {
     RunningProgram program("menu-calculator");

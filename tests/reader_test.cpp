@@ -10,6 +10,7 @@
 
 #include "dialog/decimal_number.h"
 #include "support/reading.h"
+#include "support/row_names.h"
 
 namespace dialog {
 namespace {
@@ -68,6 +69,19 @@ void check_read(const ReadCase<Value>& row, Read read) {
     check_read_of(row, blank_blocks + row.input, read);
 }
 
+// A table of reads as a suite of its own, whose rows are cases named after their inputs.
+template <typename Value>
+class ReadRow : public ::testing::TestWithParam<ReadCase<Value>> {};
+
+template <typename Value>
+void PrintTo(const ReadCase<Value>& row, std::ostream* out) {
+    *out << ::testing::PrintToString(row.input);
+}
+
+#define READ_ROWS(suite, table)                                       \
+    INSTANTIATE_TEST_SUITE_P(Rows, suite, ::testing::ValuesIn(table), \
+                             [](const auto& row) { return test_support::row_name(row.index, row.param.input); })
+
 constexpr InputState good = InputState::good;
 constexpr InputState ended = InputState::ended;
 constexpr InputState failed = InputState::failed;
@@ -104,11 +118,12 @@ const ReadCase<float> complete_numbers[] = {
 };
 // clang-format on
 
-TEST(ReadReal, CollectsASignDigitsWithOnePointAndAnExponent) {
-    for (const auto& row : complete_numbers) {
-        check_read(row, [](Reader& reader) { return reader.read_real(); });
-    }
+using ReadRealCompleteNumbers = ReadRow<float>;
+TEST_P(ReadRealCompleteNumbers, CollectsASignDigitsWithOnePointAndAnExponent) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_real(); });
 }
+READ_ROWS(ReadRealCompleteNumbers, complete_numbers);
 
 // Not a complete number: 0, and the collected characters are gone.
 // clang-format off
@@ -129,11 +144,12 @@ const ReadCase<float> incomplete_numbers[] = {
 };
 // clang-format on
 
-TEST(ReadReal, GivesZeroAndFailsForAnIncompleteNumber) {
-    for (const auto& row : incomplete_numbers) {
-        check_read(row, [](Reader& reader) { return reader.read_real(); });
-    }
+using ReadRealIncompleteNumbers = ReadRow<float>;
+TEST_P(ReadRealIncompleteNumbers, GivesZeroAndFailsForAnIncompleteNumber) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_real(); });
 }
+READ_ROWS(ReadRealIncompleteNumbers, incomplete_numbers);
 
 // Beyond the single-precision range: the largest finite value with the input's sign.
 // clang-format off
@@ -146,11 +162,12 @@ const ReadCase<float> beyond_the_range[] = {
 };
 // clang-format on
 
-TEST(ReadReal, GivesTheLargestValueAndFailsBeyondTheRange) {
-    for (const auto& row : beyond_the_range) {
-        check_read(row, [](Reader& reader) { return reader.read_real(); });
-    }
+using ReadRealBeyondTheRange = ReadRow<float>;
+TEST_P(ReadRealBeyondTheRange, GivesTheLargestValueAndFailsBeyondTheRange) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_real(); });
 }
+READ_ROWS(ReadRealBeyondTheRange, beyond_the_range);
 
 // Too small: rounds to zero or a subnormal value like any other value, and succeeds.
 // clang-format off
@@ -163,11 +180,12 @@ const ReadCase<float> too_small[] = {
 };
 // clang-format on
 
-TEST(ReadReal, RoundsTooSmallANumberToZeroOrASubnormalValue) {
-    for (const auto& row : too_small) {
-        check_read(row, [](Reader& reader) { return reader.read_real(); });
-    }
+using ReadRealTooSmall = ReadRow<float>;
+TEST_P(ReadRealTooSmall, RoundsTooSmallANumberToZeroOrASubnormalValue) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_real(); });
 }
+READ_ROWS(ReadRealTooSmall, too_small);
 
 // Exactly halfway between two neighbours: the one with the even significand. Anything above or below
 // the exact midpoint, however far out, decides.
@@ -208,17 +226,19 @@ const ReadCase<float> longest_parser_texts[] = {
 };
 // clang-format on
 
-TEST(ReadReal, KeepsThePowerOfTheLongestParserText) {
-    for (const auto& row : longest_parser_texts) {
-        check_read(row, [](Reader& reader) { return reader.read_real(); });
-    }
+using ReadRealLongestParserTexts = ReadRow<float>;
+TEST_P(ReadRealLongestParserTexts, KeepsThePowerOfTheLongestParserText) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_real(); });
 }
+READ_ROWS(ReadRealLongestParserTexts, longest_parser_texts);
 
-TEST(ReadReal, RoundsATieToTheEvenNeighbour) {
-    for (const auto& row : ties_to_even) {
-        check_read(row, [](Reader& reader) { return reader.read_real(); });
-    }
+using ReadRealTiesToEven = ReadRow<float>;
+TEST_P(ReadRealTiesToEven, RoundsATieToTheEvenNeighbour) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_real(); });
 }
+READ_ROWS(ReadRealTiesToEven, ties_to_even);
 
 // clang-format off
 const ReadCase<char> first_non_blank_characters[] = {
@@ -228,11 +248,12 @@ const ReadCase<char> first_non_blank_characters[] = {
 };
 // clang-format on
 
-TEST(ReadChoice, TakesTheFirstCharacterThatIsNotBlank) {
-    for (const auto& row : first_non_blank_characters) {
-        check_read(row, [](Reader& reader) { return reader.read_choice(); });
-    }
+using ReadChoiceFirstNonBlankCharacters = ReadRow<char>;
+TEST_P(ReadChoiceFirstNonBlankCharacters, TakesTheFirstCharacterThatIsNotBlank) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_choice(); });
 }
+READ_ROWS(ReadChoiceFirstNonBlankCharacters, first_non_blank_characters);
 
 // clang-format off
 const ReadCase<std::int32_t> signs_and_digits[] = {
@@ -261,11 +282,12 @@ const ReadCase<std::int32_t> signs_and_digits[] = {
 };
 // clang-format on
 
-TEST(ReadWhole, FollowsTheReadingRules) {
-    for (const auto& row : signs_and_digits) {
-        check_read(row, [](Reader& reader) { return reader.read_whole(); });
-    }
+using ReadWholeSignsAndDigits = ReadRow<std::int32_t>;
+TEST_P(ReadWholeSignsAndDigits, FollowsTheReadingRules) {
+    const auto& row = GetParam();
+    check_read(row, [](Reader& reader) { return reader.read_whole(); });
 }
+READ_ROWS(ReadWholeSignsAndDigits, signs_and_digits);
 
 TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
     TextSource source("2 3\n4");
