@@ -5,12 +5,10 @@
 namespace dialog {
 namespace {
 
-// A block is tested whole, with no branch inside, so that compilers turn the loop into vector
-// instructions where the target has them; the rest of a run goes one byte at a time.
-constexpr std::size_t block_size = 128;
-
 // The same test as is_member, as a distance that is at most the class's limit exactly for its
-// members: a block needs only its largest distance, which compilers find a vector at a time.
+// members: a block needs only its largest distance, which compilers find a vector at a time, with no
+// branch inside the block. For digits the distance is the digit's value, so a largest distance of 0
+// is a block of zeros.
 template <CharacterClass members>
 constexpr unsigned char distance(unsigned char c) {
     switch (members) {
@@ -20,8 +18,7 @@ constexpr unsigned char distance(unsigned char c) {
         case CharacterClass::blank:
             return static_cast<unsigned char>(static_cast<unsigned char>(c - '\t') &
                                               static_cast<unsigned char>(-static_cast<int>(c != ' ')));
-        case CharacterClass::digit:
-        case CharacterClass::zero: return static_cast<unsigned char>(c - '0');
+        case CharacterClass::digit: return static_cast<unsigned char>(c - '0');
     }
     return 0;
 }
@@ -31,47 +28,67 @@ constexpr unsigned char distance_limit() {
     switch (members) {
         case CharacterClass::blank: return '\r' - '\t';
         case CharacterClass::digit: return 9;
-        case CharacterClass::zero: return 0;
     }
     return 0;
 }
 
 template <CharacterClass members>
-bool is_block_of_members(const char* block) {
+unsigned char largest_distance(const char* block) {
     unsigned char largest = 0;
-    for (std::size_t i = 0; i < block_size; ++i) {
+    for (std::size_t i = 0; i < run_block_size; ++i) {
         largest = std::max(largest, distance<members>(static_cast<unsigned char>(block[i])));
     }
-    return largest <= distance_limit<members>();
-}
-
-// How long the run is that goes on from `length` characters, one character at a time.
-template <CharacterClass members>
-std::size_t count_members(std::string_view text, std::size_t length = 0) {
-    while (length < text.size() && is_member(members, text[length])) {
-        ++length;
-    }
-    return length;
+    return largest;
 }
 
 template <CharacterClass members>
-std::size_t scan(std::string_view text) {
+CharacterRun scan(std::string_view text) {
+    constexpr bool digits = members == CharacterClass::digit;
     std::size_t length = 0;
-    while (text.size() - length >= block_size && is_block_of_members<members>(text.data() + length)) {
-        length += block_size;
+    // Where the first non-zero digit is, and where the stretch ends that holds the last one: a block,
+    // then a character.
+    std::size_t first_nonzero = std::string_view::npos;
+    std::size_t nonzero_end = 0;
+    while (text.size() - length >= run_block_size) {
+        const unsigned char largest = largest_distance<members>(text.data() + length);
+        if (largest > distance_limit<members>()) {
+            break;
+        }
+        if (digits && largest > 0) {
+            if (first_nonzero == std::string_view::npos) {
+                first_nonzero = text.find_first_not_of('0', length);
+            }
+            nonzero_end = length + run_block_size;
+        }
+        length += run_block_size;
     }
-    return count_members<members>(text, length);
+    for (; length < text.size() && is_member(members, text[length]); ++length) {
+        if (digits && text[length] != '0') {
+            first_nonzero = std::min(first_nonzero, length);
+            nonzero_end = length + 1;
+        }
+    }
+    CharacterRun run{text.substr(0, length)};
+    if (digits) {
+        if (first_nonzero == std::string_view::npos) {
+            run.leading_zeros = length;
+            run.trailing_zeros = length;
+        } else {
+            run.leading_zeros = first_nonzero;
+            run.trailing_zeros = length - (text.find_last_not_of('0', nonzero_end - 1) + 1);
+        }
+    }
+    return run;
 }
 
 }  // namespace
 
-std::size_t run_length(CharacterClass members, std::string_view text) {
+CharacterRun find_run(CharacterClass members, std::string_view text) {
     switch (members) {
         case CharacterClass::blank: return scan<CharacterClass::blank>(text);
         case CharacterClass::digit: return scan<CharacterClass::digit>(text);
-        case CharacterClass::zero: return scan<CharacterClass::zero>(text);
     }
-    return 0;
+    return {};
 }
 
 }  // namespace dialog

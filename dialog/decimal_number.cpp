@@ -5,7 +5,6 @@
 #include <limits>
 #include <system_error>
 
-#include "dialog/character_runs.h"
 #include "fast_float/fast_float.h"
 
 namespace dialog {
@@ -37,42 +36,44 @@ std::int64_t signed_size(std::string_view text) {
 }  // namespace
 
 // Leading zeros do not change the value and are not kept.
-std::string_view DecimalNumber::without_leading_zeros(std::string_view digits) const {
-    if (kept_ == 0) {
-        digits.remove_prefix(run_length(CharacterClass::zero, digits));
+CharacterRun DecimalNumber::without_leading_zeros(const CharacterRun& digits) const {
+    if (kept_ != 0 || digits.leading_zeros == 0) {
+        return digits;
     }
-    return digits;
+    std::string_view significant = digits.text;
+    significant.remove_prefix(digits.leading_zeros);
+    return {significant, 0, significant.empty() ? 0 : digits.trailing_zeros};
 }
 
-// Keeps digits up to the limit and drops the rest, noting whether one of them was not zero;
-// returns how many were kept.
-std::size_t DecimalNumber::keep_digits(std::string_view digits) {
-    const std::size_t kept = std::min(digits.size(), kept_digit_limit - kept_);
-    std::copy_n(digits.begin(), kept, digits_.begin() + static_cast<std::ptrdiff_t>(kept_));
+// Keeps digits up to the limit and drops the rest, noting whether one of them was not zero (whether
+// the last non-zero digit comes after the kept ones); returns how many were kept.
+std::size_t DecimalNumber::keep_digits(const CharacterRun& digits) {
+    const std::size_t kept = std::min(digits.text.size(), kept_digit_limit - kept_);
+    std::copy_n(digits.text.begin(), kept, digits_.begin() + static_cast<std::ptrdiff_t>(kept_));
     kept_ += kept;
-    std::string_view dropped = digits;
-    dropped.remove_prefix(kept);
-    dropped_nonzero_ = dropped_nonzero_ || run_length(CharacterClass::zero, dropped) < dropped.size();
+    dropped_nonzero_ = dropped_nonzero_ || kept + digits.trailing_zeros < digits.text.size();
     return kept;
 }
 
 // A dropped digit before the point scales the kept ones by ten.
-void DecimalNumber::add_integer_digits(std::string_view digits) {
-    digits = without_leading_zeros(digits);
-    scale_ += signed_size(digits) - static_cast<std::int64_t>(keep_digits(digits));
+void DecimalNumber::add_integer_digits(const CharacterRun& digits) {
+    const CharacterRun significant = without_leading_zeros(digits);
+    scale_ += signed_size(significant.text) - static_cast<std::int64_t>(keep_digits(significant));
 }
 
 // A leading zero or a kept digit after the point divides by ten; a dropped one changes nothing.
-void DecimalNumber::add_fraction_digits(std::string_view digits) {
-    const std::string_view significant = without_leading_zeros(digits);
-    scale_ -= signed_size(digits) - signed_size(significant) + static_cast<std::int64_t>(keep_digits(significant));
+void DecimalNumber::add_fraction_digits(const CharacterRun& digits) {
+    const CharacterRun significant = without_leading_zeros(digits);
+    scale_ -=
+        signed_size(digits.text) - signed_size(significant.text) + static_cast<std::int64_t>(keep_digits(significant));
 }
 
-void DecimalNumber::add_exponent_digits(std::string_view digits) {
+void DecimalNumber::add_exponent_digits(const CharacterRun& digits) {
+    std::string_view text = digits.text;
     if (exponent_ == 0) {
-        digits.remove_prefix(run_length(CharacterClass::zero, digits));
+        text.remove_prefix(digits.leading_zeros);
     }
-    for (const char digit : digits) {
+    for (const char digit : text) {
         if (exponent_ == exponent_limit) {
             return;
         }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dialog/character_runs.h"
+
 namespace dialog {
 
 // A decimal number of any length held in bounded memory: its leading significant digits, whether a
@@ -12,7 +14,8 @@ namespace dialog {
 // a parser (fast_float for reals, std::from_chars for whole numbers) a short text that rounds exactly
 // as the whole number would.
 //
-// The digits arrive in runs, as the reader finds them; a run may be split anywhere.
+// The digits arrive in runs, as the reader finds them, with their leading and trailing zeros counted;
+// a run may be split anywhere.
 class DecimalNumber {
 public:
     struct Real {
@@ -25,10 +28,10 @@ public:
     };
 
     void set_negative() { negative_ = true; }
-    void add_integer_digits(std::string_view digits);
-    void add_fraction_digits(std::string_view digits);
+    void add_integer_digits(const CharacterRun& digits);
+    void add_fraction_digits(const CharacterRun& digits);
     void set_exponent_negative() { exponent_negative_ = true; }
-    void add_exponent_digits(std::string_view digits);
+    void add_exponent_digits(const CharacterRun& digits);
 
     [[nodiscard]] Real to_real() const;
     [[nodiscard]] Whole to_whole() const;
@@ -44,8 +47,8 @@ private:
     // scale_, whose size is bounded by the length of the input, to be added without overflow.
     static constexpr std::int64_t exponent_limit = 1'000'000'000'000'000;
 
-    [[nodiscard]] std::string_view without_leading_zeros(std::string_view digits) const;
-    std::size_t keep_digits(std::string_view digits);
+    [[nodiscard]] CharacterRun without_leading_zeros(const CharacterRun& digits) const;
+    std::size_t keep_digits(const CharacterRun& digits);
 
     std::array<char, kept_digit_limit> digits_{};  // the first kept_ are the digits
     std::size_t kept_ = 0;

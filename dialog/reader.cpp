@@ -11,25 +11,30 @@ char Reader::read_choice() {
     return buffer_[position_++];
 }
 
+// An incomplete number gives 0 and fails the input; so does one out of range, with its saturated value.
+template <typename Collect, typename Convert>
+auto Reader::read_number(Collect collect, Convert convert) {
+    using Converted = decltype(convert(DecimalNumber{}));
+    if (!start_value()) {
+        return Converted{};
+    }
+    DecimalNumber number;
+    const bool complete = collect(number);
+    const Converted converted = complete ? convert(number) : Converted{};
+    finish_value(complete && !converted.out_of_range);
+    return converted;
+}
+
 float Reader::read_real() {
-    return read_number(&Reader::collect_real, &DecimalNumber::to_real).value;
+    return read_number([this](DecimalNumber& number) { return collect_real(number); },
+                       [](const DecimalNumber& number) { return number.to_real(); })
+        .value;
 }
 
 std::int32_t Reader::read_whole() {
-    return read_number(&Reader::collect_whole, &DecimalNumber::to_whole).value;
-}
-
-// An incomplete number gives 0 and fails the input; so does one out of range, with its saturated value.
-template <typename Converted>
-Converted Reader::read_number(bool (Reader::*collect)(DecimalNumber&), Converted (DecimalNumber::*convert)() const) {
-    if (!start_value()) {
-        return {};
-    }
-    DecimalNumber number;
-    const bool complete = (this->*collect)(number);
-    const Converted converted = complete ? (number.*convert)() : Converted{};
-    finish_value(complete && !converted.out_of_range);
-    return converted;
+    return read_number([this](DecimalNumber& number) { return collect_whole(number); },
+                       [](const DecimalNumber& number) { return number.to_whole(); })
+        .value;
 }
 
 // A read that comes after a failure or the end of input does nothing and leaves the input failed,
@@ -37,7 +42,7 @@ Converted Reader::read_number(bool (Reader::*collect)(DecimalNumber&), Converted
 // in the buffer and is not a blank.
 bool Reader::start_value() {
     if (state_ == InputState::good) {
-        take_run(CharacterClass::blank, [](std::string_view /*blanks*/) {});
+        take_run(CharacterClass::blank, [](const CharacterRun& /*blanks*/) {});
         if (has_unread()) {
             return true;
         }
@@ -49,10 +54,15 @@ bool Reader::start_value() {
 // Takes characters while they can continue a number: a sign, digits with at most one point, then, after
 // at least one digit, an exponent mark, its sign and digits. Returns whether the text is a complete number.
 bool Reader::collect_real(DecimalNumber& number) {
-    take_sign(number, &DecimalNumber::set_negative);
-    bool has_digits = take_digits(number, &DecimalNumber::add_integer_digits);
+    if (take_minus()) {
+        number.set_negative();
+    }
+    bool has_digits =
+        take_run(CharacterClass::digit, [&number](const CharacterRun& digits) { number.add_integer_digits(digits); });
     if (take('.')) {
-        has_digits = take_digits(number, &DecimalNumber::add_fraction_digits) || has_digits;
+        has_digits = take_run(CharacterClass::digit,
+                              [&number](const CharacterRun& digits) { number.add_fraction_digits(digits); }) ||
+                     has_digits;
     }
     if (!has_digits) {
         return false;
@@ -60,19 +70,20 @@ bool Reader::collect_real(DecimalNumber& number) {
     if (!take('e') && !take('E')) {
         return true;
     }
-    take_sign(number, &DecimalNumber::set_exponent_negative);
-    return take_digits(number, &DecimalNumber::add_exponent_digits);
+    if (take_minus()) {
+        number.set_exponent_negative();
+    }
+    return take_run(CharacterClass::digit,
+                    [&number](const CharacterRun& digits) { number.add_exponent_digits(digits); });
 }
 
 // A sign and digits; a lone sign is not a number.
 bool Reader::collect_whole(DecimalNumber& number) {
-    take_sign(number, &DecimalNumber::set_negative);
-    return take_digits(number, &DecimalNumber::add_integer_digits);
-}
-
-// Consumes a run of digits and adds it to the number.
-bool Reader::take_digits(DecimalNumber& number, void (DecimalNumber::*add)(std::string_view)) {
-    return take_run(CharacterClass::digit, [&number, add](std::string_view digits) { (number.*add)(digits); });
+    if (take_minus()) {
+        number.set_negative();
+    }
+    return take_run(CharacterClass::digit,
+                    [&number](const CharacterRun& digits) { number.add_integer_digits(digits); });
 }
 
 // Consumes the run of the class that starts here, handing it to `use` in the pieces that the buffer
@@ -81,24 +92,24 @@ template <typename UsePiece>
 bool Reader::take_run(CharacterClass members, UsePiece use) {
     bool any = false;
     while (has_unread()) {
-        const std::string_view piece = unread().substr(0, run_length(members, unread()));
-        if (piece.empty()) {
+        const CharacterRun piece = find_run(members, unread());
+        if (piece.text.empty()) {
             break;
         }
         use(piece);
         any = true;
-        position_ += piece.size();
+        position_ += piece.text.size();
     }
     return any;
 }
 
-// Consumes a sign if one is next; a minus makes the number, or its exponent, negative.
-void Reader::take_sign(DecimalNumber& number, void (DecimalNumber::*set_negative)()) {
+// Consumes a sign if one is next; tells whether it was a minus.
+bool Reader::take_minus() {
     if (take('-')) {
-        (number.*set_negative)();
-    } else {
-        static_cast<void>(take('+'));
+        return true;
     }
+    static_cast<void>(take('+'));
+    return false;
 }
 
 void Reader::finish_value(bool succeeded) {

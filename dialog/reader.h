@@ -40,18 +40,17 @@ public:
     // The bytes taken from the source and not yet consumed by a read.
     [[nodiscard]] std::string_view unread() const { return {buffer_.data() + position_, filled_ - position_}; }
 
-    static constexpr std::size_t standard_buffer_size = 65'536;
+    static constexpr std::size_t standard_buffer_size = 131'072;
 
 private:
-    template <typename Converted>
-    Converted read_number(bool (Reader::*collect)(DecimalNumber&), Converted (DecimalNumber::*convert)() const);
+    template <typename Collect, typename Convert>
+    auto read_number(Collect collect, Convert convert);
     bool start_value();
     bool collect_real(DecimalNumber& number);
     bool collect_whole(DecimalNumber& number);
-    bool take_digits(DecimalNumber& number, void (DecimalNumber::*add)(std::string_view));
     template <typename UsePiece>
     bool take_run(CharacterClass members, UsePiece use);
-    void take_sign(DecimalNumber& number, void (DecimalNumber::*set_negative)());
+    bool take_minus();
     bool take(char expected) {
         if (!has_unread() || buffer_[position_] != expected) {
             return false;

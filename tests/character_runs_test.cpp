@@ -9,41 +9,65 @@
 namespace dialog {
 namespace {
 
-constexpr CharacterClass classes[] = {CharacterClass::blank, CharacterClass::digit, CharacterClass::zero};
-// Each class's members, written out, and one of them to make runs of.
-constexpr std::string_view all_members[] = {" \t\n\v\f\r", "0123456789", "0"};
-constexpr char sample_members[] = {' ', '5', '0'};
+// Each class's members, written out.
+constexpr CharacterClass classes[] = {CharacterClass::blank, CharacterClass::digit};
+constexpr std::string_view all_members[] = {" \t\n\v\f\r", "0123456789"};
+// Runs made of one member: blanks, digits other than zero, and zeros, whose runs count their zeros.
+struct Sample {
+    std::size_t class_index;
+    char member;
+};
+constexpr Sample samples[] = {{0, ' '}, {1, '5'}, {1, '0'}};
 
-// The reference: how many characters at the start of the text are among the written-out members.
-std::size_t reference_run_length(std::size_t class_index, std::string_view text) {
-    return std::min(text.find_first_not_of(all_members[class_index]), text.size());
+// The reference: the characters at the start of the text that are among the written-out members, and
+// for digits the zeros at the start and at the end of them.
+CharacterRun reference_run(std::size_t class_index, std::string_view text) {
+    CharacterRun run{text.substr(0, std::min(text.find_first_not_of(all_members[class_index]), text.size()))};
+    if (classes[class_index] == CharacterClass::digit) {
+        run.leading_zeros = std::min(run.text.find_first_not_of('0'), run.text.size());
+        const std::size_t last_nonzero = run.text.find_last_not_of('0');
+        run.trailing_zeros =
+            last_nonzero == std::string_view::npos ? run.text.size() : run.text.size() - last_nonzero - 1;
+    }
+    return run;
 }
 
-TEST(CharacterRuns, MembersAreTheBlanksTheDigitsAndZero) {
+::testing::AssertionResult same_run(const CharacterRun& found, const CharacterRun& expected) {
+    if (found.text.data() == expected.text.data() && found.text.size() == expected.text.size() &&
+        found.leading_zeros == expected.leading_zeros && found.trailing_zeros == expected.trailing_zeros) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "found " << found.text.size() << " characters, zeros "
+                                         << found.leading_zeros << " leading and " << found.trailing_zeros
+                                         << " trailing; expected " << expected.text.size() << ", "
+                                         << expected.leading_zeros << " and " << expected.trailing_zeros;
+}
+
+TEST(CharacterRuns, MembersAreTheBlanksAndTheDigits) {
     for (int c = 0; c < 256; ++c) {
         const auto byte = static_cast<char>(c);
         SCOPED_TRACE(c);
         EXPECT_EQ(is_member(CharacterClass::blank, byte),
                   std::string_view(" \t\n\r\v\f").find(byte) != std::string_view::npos);
         EXPECT_EQ(is_member(CharacterClass::digit, byte), c >= '0' && c <= '9');
-        EXPECT_EQ(is_member(CharacterClass::zero, byte), c == '0');
     }
 }
 
 // Every byte value ends or continues a run at every place in a block, after runs of every length up to
 // two blocks and more, at several alignments: the scan agrees with the reference.
 TEST(CharacterRuns, AgreesWithTheReferenceForEveryByteAtEveryPlace) {
-    for (std::size_t i = 0; i < std::size(classes); ++i) {
+    for (const Sample& sample : samples) {
         for (const std::size_t alignment : std::initializer_list<std::size_t>{0, 1, 7}) {
-            for (std::size_t length = 0; length <= 200; ++length) {
+            for (std::size_t length = 0; length <= 2 * run_block_size - 56; ++length) {
                 for (int c = 0; c < 256; ++c) {
-                    const std::string text = std::string(alignment, 'x') + std::string(length, sample_members[i]) +
-                                             static_cast<char>(c) + std::string(70, sample_members[i]) + "x";
+                    const std::string text = std::string(alignment, 'x') + std::string(length, sample.member) +
+                                             static_cast<char>(c) + std::string(70, sample.member) + "x";
                     const std::string_view run = std::string_view(text).substr(alignment);
                     for (const std::size_t end : {length, length + 1, run.size() - 1, run.size()}) {
-                        ASSERT_EQ(run_length(classes[i], run.substr(0, end)),
-                                  reference_run_length(i, run.substr(0, end)))
-                            << "class " << i << ", byte " << c << " after " << length << ", cut at " << end;
+                        ASSERT_TRUE(same_run(find_run(classes[sample.class_index], run.substr(0, end)),
+                                             reference_run(sample.class_index, run.substr(0, end))))
+                            << "runs of " << sample.member << ", byte " << c << " after " << length << ", cut at "
+                            << end;
                     }
                 }
             }
@@ -61,12 +85,14 @@ TEST(CharacterRuns, ARunOfANonMemberStopsWhereItStarts) {
             if (all_members[i].find(byte) != std::string_view::npos) {
                 continue;
             }
-            for (const std::size_t length : std::initializer_list<std::size_t>{128, 129, 300}) {
-                EXPECT_EQ(run_length(classes[i], std::string(length, byte)), 0)
+            for (const std::size_t length : {run_block_size, run_block_size + 1, 2 * run_block_size + 44}) {
+                EXPECT_EQ(find_run(classes[i], std::string(length, byte)).text.size(), 0)
                     << "class " << i << ", " << length << " bytes " << c;
                 for (const char member : all_members[i]) {
-                    EXPECT_EQ(run_length(classes[i], std::string(128, member) + std::string(length, byte)), 128)
-                        << "class " << i << ", 128 bytes " << static_cast<int>(member) << " then " << length
+                    EXPECT_EQ(find_run(classes[i], std::string(run_block_size, member) + std::string(length, byte))
+                                  .text.size(),
+                              run_block_size)
+                        << "class " << i << ", a block of " << static_cast<int>(member) << " then " << length
                         << " bytes " << c;
                 }
             }
@@ -74,16 +100,33 @@ TEST(CharacterRuns, ARunOfANonMemberStopsWhereItStarts) {
     }
 }
 
+// One non-zero digit among zeros, at every place of three blocks and more: the zeros before it and
+// after it are counted exactly, inside a block and across the blocks' edges.
+TEST(CharacterRuns, CountsTheZerosAroundANonZeroDigitAtEveryPlace) {
+    constexpr std::size_t length = 3 * run_block_size + 5;
+    for (std::size_t place = 0; place < length; ++place) {
+        std::string digits(length, '0');
+        digits[place] = '3';
+        const CharacterRun run = find_run(CharacterClass::digit, digits + "x");
+        EXPECT_EQ(run.text.size(), length);
+        EXPECT_EQ(run.leading_zeros, place);
+        EXPECT_EQ(run.trailing_zeros, length - place - 1);
+    }
+}
+
 TEST(CharacterRuns, AgreesWithTheReferenceOnMixedText) {
     std::mt19937 random(12345);
     const std::string alphabet = " \t\n\r\v\f0000123456789x.\x80\xff";
+    const std::string digits_and_zeros = "000000000123456789";
     for (int i = 0; i < 20'000; ++i) {
-        std::string text(random() % 300, ' ');
+        // Texts of any characters, and texts of digits with many zeros, which make long runs.
+        const std::string& letters = i % 2 == 0 ? alphabet : digits_and_zeros;
+        std::string text(random() % (3 * run_block_size), ' ');
         for (char& c : text) {
-            c = alphabet[random() % alphabet.size()];
+            c = letters[random() % letters.size()];
         }
         for (std::size_t members = 0; members < std::size(classes); ++members) {
-            ASSERT_EQ(run_length(classes[members], text), reference_run_length(members, text)) << text;
+            ASSERT_TRUE(same_run(find_run(classes[members], text), reference_run(members, text))) << text;
         }
     }
 }

@@ -42,7 +42,7 @@ struct ReadCase {
 
 // Each case is also read after blanks that fill more than two blocks of the run scanner: every read
 // skips them, so the case crosses the scanner's block path and the boundaries between its blocks.
-const std::string blank_blocks = std::string(300, ' ');
+const std::string blank_blocks = std::string(2 * run_block_size + 44, ' ');
 
 template <typename Value, typename Read>
 void check_read_of(const ReadCase<Value>& row, const std::string& text, Read read) {
