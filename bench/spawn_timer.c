@@ -1,8 +1,10 @@
 /* Times the start of programs, in turns: spawn_timer ROUNDS INPUT PROGRAM... runs each program once a
-   round, one after the other, with INPUT as standard input and /dev/null as standard output, and
-   prints the median wall time of each in milliseconds, one a line. Each run is timed from just
-   before posix_spawn to the end of waitpid, so that the cost of the timer itself is small beside a
-   program's start (a shell's fork and exec of itself costs more than the programs measured). */
+   round, one after the other, with INPUT as standard input and /dev/null as standard output. For each
+   program it prints one line: the median wall time in milliseconds, then the median of its time over
+   the first program's in the same round, with the first and third quartiles of that ratio, which
+   tell the noise. Each run is timed from just before posix_spawn to the end of waitpid, so that the
+   cost of the timer itself is small beside a program's start (a shell's fork and exec of itself costs
+   more than the programs measured). */
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -42,6 +44,12 @@ static int by_value(const void *a, const void *b) {
     return (x > y) - (x < y);
 }
 
+/* The value at a fraction of the way through sorted values. */
+static double quantile(double *values, int count, double fraction) {
+    qsort(values, (size_t)count, sizeof(double), by_value);
+    return values[(int)(fraction * (count - 1) + 0.5)];
+}
+
 int main(int argc, char **argv) {
     if (argc < 4) {
         fprintf(stderr, "usage: spawn_timer ROUNDS INPUT PROGRAM...\n");
@@ -50,15 +58,22 @@ int main(int argc, char **argv) {
     const int rounds = atoi(argv[1]);
     const int programs = argc - 3;
     double *times = malloc(sizeof(double) * (size_t)rounds * (size_t)programs);
+    double *ratios = malloc(sizeof(double) * (size_t)rounds);
     for (int round = 0; round < rounds; ++round) {
         for (int p = 0; p < programs; ++p) {
             times[p * rounds + round] = run_ms(argv[3 + p], argv[2]);
         }
     }
     for (int p = 0; p < programs; ++p) {
-        qsort(times + p * rounds, (size_t)rounds, sizeof(double), by_value);
-        printf("%.4f\n", times[p * rounds + rounds / 2]);
+        for (int round = 0; round < rounds; ++round) {
+            ratios[round] = times[p * rounds + round] / times[round];
+        }
+        const double q1 = quantile(ratios, rounds, 0.25);
+        const double q3 = quantile(ratios, rounds, 0.75);
+        const double ratio = quantile(ratios, rounds, 0.5);
+        printf("%.4f %.3f %.3f %.3f\n", quantile(times + p * rounds, rounds, 0.5), ratio, q1, q3);
     }
+    free(ratios);
     free(times);
     return 0;
 }
