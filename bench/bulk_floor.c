@@ -12,7 +12,7 @@ static void put(const char *text, unsigned long size) {
 #define PUT(text) put(text, sizeof(text) - 1)
 
 int main(void) {
-    static char block[BLOCK_SIZE];
+    static _Alignas(64) char block[BLOCK_SIZE]; /* a cache line's alignment, as the programs' buffer */
     PUT("Nase kalkulacka (obsah)\npro vypocet kruhu zadejte - a\npro vypocet kvadru/krychle - b\nvase odpoved: ");
     PUT("Vypocet obsahu kruhu\nDej mi polomer r: ");
     while (read(0, block, sizeof block) > 0) {

@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
     ptrace(PTRACE_SETOPTIONS, child, NULL, (void*)PTRACE_O_TRACEEXIT);
     ptrace(PTRACE_CONT, child, NULL, NULL);
     while (waitpid(child, &status, 0) == child && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+        /* A signal that stopped the program is passed on to it; the stop at its exit is the tracer's. */
+        int passed_on = WSTOPSIG(status);
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            passed_on = 0;
             char path[64];
             snprintf(path, sizeof path, "/proc/%d/status", (int)child);
             FILE* process = fopen(path, "r");
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
                 fclose(process);
             }
         }
-        ptrace(PTRACE_CONT, child, NULL, NULL);
+        ptrace(PTRACE_CONT, child, NULL, (void*)(long)passed_on);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -11,10 +11,12 @@ namespace dialog {
 namespace {
 
 // Constant-initialised, so that starting a program runs no constructor of theirs. The input buffer
-// is zero-initialised apart from the reader, so that it takes no room in the program file.
+// is zero-initialised apart from the reader, so that it takes no room in the program file, and
+// aligned to a cache line, where the kernel copies a read fastest: glibc's linker had placed it at 32
+// bytes, and long inputs took about 10 % longer there.
 constinit StandardInputSource standard_input_source;
 constinit StandardOutputSink standard_output_sink;
-constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
+alignas(64) constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
 constinit Reader standard_reader(standard_input_source, standard_input_bytes);
 constinit Output standard_output(standard_output_sink);
 
