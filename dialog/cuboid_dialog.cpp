@@ -4,7 +4,7 @@
 namespace dialog {
 
 void run_cuboid_dialog() {
-    DoubleRounding rounding;
+    DoublePrecision precision;
     write_line("Vypocet obsahu kvadru/krychle");
     write_prompt("Dej mi rozmer a: ");
     const double a = read_real();
@@ -13,7 +13,7 @@ void run_cuboid_dialog() {
     write_prompt("Dej mi rozmer c: ");
     const double c = read_real();
     // Formed in double precision, then rounded to single; beyond the single range it becomes infinity.
-    const auto product = static_cast<float>(rounding.finish((a * b) * c));
+    const auto product = static_cast<float>(precision.finish((a * b) * c));
     // The dialog always ends with two identical result lines.
     write_result(product);
     write_result(product);

@@ -8,7 +8,7 @@ namespace dialog {
 // evaluates doubles with more precision (FLT_EVAL_METHOD 2: the x87 unit of 32-bit x86 without SSE2
 // arithmetic, and m68k), every product is rounded to 64 significant bits, and rounding that again to
 // a double's 53 can give another value than rounding once (the area of the radius 22.5 lands on a
-// tie at the sixth digit). While a DoubleRounding lives, the unit's precision is 53 bits, so that each
+// tie at the sixth digit). While a DoublePrecision lives, the unit's precision is 53 bits, so that each
 // product rounds once; finish() gives the unit its precision back, which the C library may need to
 // format the result (musl's printf computes in long double).
 //
@@ -19,7 +19,7 @@ namespace dialog {
 #if FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1
 
 // Doubles are evaluated as doubles.
-class DoubleRounding {
+class DoublePrecision {
 public:
     // NOLINTNEXTLINE(readability-convert-member-functions-to-static): a member, as where it restores
     double finish(double value) { return value; }
@@ -57,9 +57,9 @@ inline void write_precision_control(PrecisionControl control) {
 #error "This CPU evaluates doubles with a precision that the dialogs cannot set to double: the areas would differ"
 #endif
 
-class DoubleRounding {
+class DoublePrecision {
 public:
-    DoubleRounding() : saved_(read_precision_control()) {
+    DoublePrecision() : saved_(read_precision_control()) {
         write_precision_control(static_cast<PrecisionControl>((saved_ & ~precision_field) | double_precision));
     }
     double finish(double value) {

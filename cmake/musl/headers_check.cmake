@@ -1,8 +1,17 @@
-# The C++ library's headers that the dialog, the programs and fast_float use, compiled on musl at
-# configure time: where they need another of glibc's names than cmake/musl/glibc_names.h gives, the
-# configure stops here and shows the compiler's words, which name it.
-set(headers algorithm array cerrno cfloat charconv csignal cstddef cstdint cstdio cstdlib cstring iterator limits
-            span string_view system_error type_traits utility)
+# The C++ library's headers that the dialog, the programs and fast_float include, as their sources
+# name them, compiled on musl at configure time: where they need another of glibc's names than
+# cmake/musl/glibc_names.h gives, the configure stops here and shows the compiler's words, which name
+# it. Included after cmake/fast_float.cmake, which finds fast_float.
+file(GLOB sources ${PROJECT_SOURCE_DIR}/dialog/*.h ${PROJECT_SOURCE_DIR}/dialog/*.cpp ${PROJECT_SOURCE_DIR}/programs/*.cpp
+     ${CALCULATOR_FAST_FLOAT_INCLUDE_DIR}/fast_float/*.h)
+set(headers)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} lines REGEX "^#include <[a-z_]+>")
+  list(TRANSFORM lines REPLACE "^#include <([a-z_]+)>.*" "\\1")
+  list(APPEND headers ${lines})
+endforeach()
+list(REMOVE_DUPLICATES headers)
+list(SORT headers)
 list(TRANSFORM headers REPLACE "(.+)" "#include <\\1>\n" OUTPUT_VARIABLE includes)
 string(JOIN "" source ${includes} "int main() { return 0; }\n")
 try_compile(headers_compile SOURCE_FROM_CONTENT headers.cpp "${source}" CXX_STANDARD 20 OUTPUT_VARIABLE output)
