@@ -1,7 +1,6 @@
 # Writes the page as one file (cmake -P): index.html with its style sheet, its script, its icon and
-# each program's module in it, the modules compressed with gzip and written in base64; and the
-# service worker, whose store is named after that page.
-#   -DPAGE=<folder written to> -DSOURCE=<web/> -DMODULES=<folder of the modules> -DVERSION=<version>
+# each program's module in it, the modules compressed with gzip and written in base64.
+#   -DPAGE=<folder written to> -DSOURCE=<web/> -DMODULES=<folder of the modules>
 #   -DPROGRAMS=<names, between |>
 #   -DGZIP=<gzip> -DBASE64=<base64>
 function(base64_of variable)
@@ -21,7 +20,3 @@ foreach(program IN LISTS PROGRAMS)
 endforeach()
 configure_file(${SOURCE}/index.html ${PAGE}/index.html @ONLY)
 
-file(SHA256 ${PAGE}/index.html page_hash)
-string(SUBSTRING "${page_hash}" 0 16 page_hash)
-set(PAGE_STORE "${VERSION}-${page_hash}")
-configure_file(${SOURCE}/service-worker.js ${PAGE}/service-worker.js @ONLY)

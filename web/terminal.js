@@ -11,6 +11,9 @@
 // compressed with gzip and written in base64 in a data block of its own.
 'use strict';
 
+// In a block of its own, so that names such as screen and status stay the script's and do not hide
+// the window's.
+{
 const terminal = document.getElementById('terminal');
 const screen = document.getElementById('screen');
 const line = document.getElementById('line');
@@ -206,13 +209,12 @@ async function compileEmbedded(name) {
   return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
 }
 
-// Each module is compiled once; one that fails is tried afresh the next time it is chosen.
+// Each module is compiled once. One that cannot be unpacked or compiled is damaged in the page itself,
+// which holds it: choosing it again cannot help, a fresh copy of the page can.
 const modules = new Map();
 function moduleOf(name) {
   if (!modules.has(name)) {
-    const compiling = compileEmbedded(name);
-    compiling.catch(() => modules.delete(name));
-    modules.set(name, compiling);
+    modules.set(name, compileEmbedded(name));
   }
   return modules.get(name);
 }
@@ -246,7 +248,8 @@ function addRows(text) {
     }
     let end = start;
     while (rowsInLastBlock < ROWS_PER_BLOCK && end < text.length) {
-      end = text.indexOf('\n', end) + 1;
+      const lineEnd = text.indexOf('\n', end);
+      end = lineEnd === -1 ? text.length : lineEnd + 1;
       ++rowsInLastBlock;
     }
     lastBlock.appendData(text.slice(start, end));
@@ -283,12 +286,17 @@ function setEditable(editable) {
   }
 }
 
+// Puts the caret that many characters into the typed line, whatever text nodes editing left in it.
 function placeCaret(offset) {
   const range = document.createRange();
-  if (line.firstChild) {
-    range.setStart(line.firstChild, offset);
-  } else {
-    range.setStart(line, 0);
+  range.setStart(line, line.childNodes.length);
+  const texts = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+  for (let left = offset, node = texts.nextNode(); node; node = texts.nextNode()) {
+    if (left <= node.length) {
+      range.setStart(node, left);
+      break;
+    }
+    left -= node.length;
   }
   const selection = getSelection();
   selection.removeAllRanges();
@@ -323,6 +331,8 @@ function finish(name, text) {
   input = null;
   line.textContent = '';  // what was typed and not read goes with the program
   setEditable(false);
+  line.setAttribute('aria-label', 'No program is running');
+  endInputButton.hidden = true;
   status.textContent = text;
   if (hadFocus) {
     buttons.find((button) => button.dataset.program === name).focus();
@@ -343,6 +353,7 @@ async function start(name) {
   const ownInput = new TypedInput();
   input = ownInput;
   setEditable(true);
+  endInputButton.hidden = false;
   line.setAttribute('aria-label', 'Input');
   status.textContent = `${name} is running`;
   line.focus();
@@ -352,7 +363,8 @@ async function start(name) {
     module = await moduleOf(name);
   } catch (error) {
     if (current()) {
-      finish(name, `${name} could not be loaded (${error.message}). Choose it to try again.`);
+      finish(name, `${name} cannot run: its copy in this page is damaged (${error.message}). ` +
+                   'Download the page again, or build it again.');
     }
     return;
   }
@@ -437,6 +449,17 @@ line.addEventListener('paste', (event) => {
   line.textContent = rest + typed.slice(end);
   placeCaret(rest.length);
 });
+// A key typed while the focus is on no control, as after a selection made with the mouse, goes to the
+// typed line, at its end, as a terminal emulator gives it to the program.
+document.addEventListener('keydown', (event) => {
+  const typing = event.key.length === 1 || event.key === 'Enter' || event.key === 'Backspace';
+  if (input && typing && !event.ctrlKey && !event.altKey && !event.metaKey &&
+      (document.activeElement === document.body || terminal.contains(document.activeElement)) &&
+      document.activeElement !== line) {
+    line.focus();
+    placeCaret(line.textContent.length);
+  }
+});
 // A click in the terminal goes to the line, unless it ended a selection, which stays to be copied.
 terminal.addEventListener('click', (event) => {
   if (input && event.target !== line && getSelection().isCollapsed) {
@@ -465,7 +488,16 @@ if (location.protocol === 'http:' || location.protocol === 'https:') {
   manifest.rel = 'manifest';
   manifest.href = 'manifest.webmanifest';
   document.head.append(manifest);
-  navigator.serviceWorker?.register('service-worker.js').catch(() => {});
+  navigator.serviceWorker?.register('service-worker.js', { updateViaCache: 'none' })
+    .catch((error) => console.warn(`The page is not kept for use offline: ${error.message}`));
+  // The worker answers this page from what it kept and looks for a newer build meanwhile.
+  navigator.serviceWorker?.addEventListener('message', (event) => {
+    if (event.data === 'newer build') {
+      document.getElementById('newer-build').hidden = false;
+    }
+  });
+  navigator.serviceWorker?.controller?.postMessage('newer build?');
 }
 
 start(buttons[0].dataset.program);
+}
