@@ -1,0 +1,14 @@
+// The page's JavaScript and its test, linted with ESLint's recommended rules (.ci/run's web leg):
+//   npx --prefix tests/browser eslint --config tests/browser/eslint.config.mjs web tests/browser
+import js from '@eslint/js';
+import globals from 'globals';
+
+export default [
+  { ignores: ['tests/browser/node_modules/'] },
+  js.configs.recommended,
+  // The page's script is a classic script, and the worker's a worker's.
+  { files: ['web/terminal.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },
+  { files: ['web/service-worker.js'], languageOptions: { sourceType: 'script', globals: globals.serviceworker } },
+  // The test runs under node, and hands some of its functions to the page, which runs them there.
+  { files: ['tests/browser/**/*.mjs'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+];
