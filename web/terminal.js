@@ -7,8 +7,9 @@
 // same place once a line has come. That needs no worker, no shared memory and no special headers.
 //
 // The page is one file that works wherever it is opened, from a server or from a folder
-// (file://, where a browser lets a page fetch nothing): this script is in it, and so is each module,
-// compressed with gzip and written in base64 in a data block of its own.
+// (file://, where a browser lets a page fetch nothing): this script is in it, and so is one module
+// that holds the three programs, compressed with gzip and written in base64 in a data block with the
+// programs' names. The page names the program to run as its argv[0].
 'use strict';
 
 // In a block of its own, so that names such as screen and status stay the script's and do not hide
@@ -19,7 +20,7 @@ const screen = document.getElementById('screen');
 const line = document.getElementById('line');
 const status = document.getElementById('status');
 const endInputButton = document.getElementById('end-input');
-const moduleBlocks = document.querySelectorAll('script[data-program]');
+const moduleBlock = document.getElementById('programs-module');
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
@@ -100,7 +101,8 @@ const REWINDING = 2;
 const WASM_PAGE_SIZE = 65536;
 const ASYNCIFY_DATA_SIZE = WASM_PAGE_SIZE;
 
-// The WASI calls the programs make, over the page's screen and typed input.
+// The WASI calls the programs make, over the page's screen and typed input; the program's only
+// argument is its name.
 function wasiImports(program) {
   const view = () => new DataView(program.memory.buffer);
   const bytes = () => new Uint8Array(program.memory.buffer);
@@ -111,7 +113,18 @@ function wasiImports(program) {
     }
     return list;
   };
+  const name = encoder.encode(`${program.name}\0`);
   return {
+    args_sizes_get(countPointer, sizePointer) {
+      view().setUint32(countPointer, 1, true);
+      view().setUint32(sizePointer, name.length, true);
+      return ERRNO_SUCCESS;
+    },
+    args_get(argumentsPointer, bufferPointer) {
+      view().setUint32(argumentsPointer, bufferPointer, true);
+      bytes().set(name, bufferPointer);
+      return ERRNO_SUCCESS;
+    },
     environ_sizes_get(countPointer, sizePointer) {
       view().setUint32(countPointer, 0, true);
       view().setUint32(sizePointer, 0, true);
@@ -168,10 +181,10 @@ function wasiImports(program) {
   };
 }
 
-// One run of a program: starts it and runs it to its end, returning the exit status. The console
-// takes what the program writes and hears when it waits for input.
-async function run(module, input, console) {
-  const program = { input, console };
+// One run of the named program: starts it and runs it to its end, returning the exit status. The
+// console takes what the program writes and hears when it waits for input.
+async function run(module, name, input, console) {
+  const program = { name, input, console };
   const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasiImports(program) });
   program.exports = instance.exports;
   program.memory = instance.exports.memory;
@@ -202,21 +215,19 @@ async function run(module, input, console) {
   }
 }
 
-async function compileEmbedded(name) {
-  const block = [...moduleBlocks].find((candidate) => candidate.dataset.program === name);
-  const packed = Uint8Array.from(atob(block.textContent), (character) => character.charCodeAt(0));
+async function compileEmbedded() {
+  const packed = Uint8Array.from(atob(moduleBlock.textContent), (character) => character.charCodeAt(0));
   const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
   return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
 }
 
-// Each module is compiled once. One that cannot be unpacked or compiled is damaged in the page itself,
-// which holds it: choosing it again cannot help, a fresh copy of the page can.
-const modules = new Map();
-function moduleOf(name) {
-  if (!modules.has(name)) {
-    modules.set(name, compileEmbedded(name));
-  }
-  return modules.get(name);
+// The module is compiled once, when a program first runs. One that cannot be unpacked or compiled is
+// damaged in the page itself, which holds it: choosing a program again cannot help, a fresh copy of
+// the page can.
+let compiled = null;
+function programsModule() {
+  compiled ??= compileEmbedded();
+  return compiled;
 }
 
 // The screen: the rows that have ended, in blocks of up to ROWS_PER_BLOCK rows, which the browser
@@ -360,10 +371,10 @@ async function start(name) {
   const current = () => input === ownInput;
   let module;
   try {
-    module = await moduleOf(name);
+    module = await programsModule();
   } catch (error) {
     if (current()) {
-      finish(name, `${name} cannot run: its copy in this page is damaged (${error.message}). ` +
+      finish(name, `${name} cannot run: the programs' module in this page is damaged (${error.message}). ` +
                    'Download the page again, or build it again.');
     }
     return;
@@ -371,7 +382,7 @@ async function start(name) {
   const decoder = new TextDecoder();
   let code;
   try {
-    code = await run(module, ownInput, {
+    code = await run(module, name, ownInput, {
       write: (bytes) => current() && show(decoder.decode(bytes, { stream: true })),
       waiting: () => current() && nameLineAfterQuestion(),
     });
@@ -471,11 +482,11 @@ terminal.addEventListener('click', (event) => {
 endInputButton.addEventListener('pointerdown', (event) => event.preventDefault());
 endInputButton.addEventListener('click', () => input && endOrSend());
 
-for (const block of moduleBlocks) {
+for (const name of moduleBlock.dataset.programs.split(' ')) {
   const button = document.createElement('button');
   button.type = 'button';
-  button.textContent = block.dataset.program;
-  button.dataset.program = block.dataset.program;
+  button.textContent = name;
+  button.dataset.program = name;
   button.addEventListener('click', () => start(button.dataset.program));
   buttons.push(button);
 }

@@ -378,15 +378,24 @@ const pageChecks = [
     return name === question ? '' : `it is named ${JSON.stringify(name)}, not ${JSON.stringify(question)}`;
   }],
   ['a module damaged in the page (one letter of it changed) says so and what helps, not to try again', async (page, url) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.evaluate(() => {
-      const block = document.querySelector('script[data-program="circle-calculator"]');
-      const text = block.textContent;
-      const middle = Math.floor(text.length / 2);
-      block.textContent = text.slice(0, middle) + (text[middle] === 'A' ? 'B' : 'A') + text.slice(middle + 1);
+    // The letter is changed as the page is read, before the script that compiles the module runs.
+    const damage = await page.evaluateOnNewDocument(() => {
+      new MutationObserver((records, observer) => {
+        const block = document.getElementById('programs-module');
+        const text = block?.firstChild;
+        if (text && text.length > 1000) {
+          const middle = Math.floor(text.length / 2);
+          text.replaceData(middle, 1, text.data[middle] === 'A' ? 'B' : 'A');
+          observer.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true, characterData: true });
     });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitFor(page, 'the status to say that it cannot run', () => !document.getElementById('status').textContent.includes('running'));
+    try {
+      await page.goto(url, { waitUntil: 'load' });
+      await waitFor(page, 'the status to say that the program cannot run', () => /cannot run/.test(document.getElementById('status').textContent));
+    } finally {
+      await page.removeScriptToEvaluateOnNewDocument(damage.identifier);
+    }
     const failed = await statusText(page);
     return failed.includes('damaged') && failed.includes('Download the page again') && !failed.includes('try again')
       ? '' : `the status says: ${failed}`;
