@@ -290,21 +290,33 @@ async function runDialog(page, url, scenario) {
   };
 }
 
+// Opens the page and starts circle-calculator, which then waits for the radius.
+async function startCircleCalculator(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.click('button[data-program="circle-calculator"]');
+  await waitForPrompt(page);
+}
+
+// Drags the mouse over the first row of the screen, as a person selects output to copy it.
+async function selectOutputWithTheMouse(page) {
+  const box = await page.$eval('#screen', (screen) => {
+    const text = document.createRange();
+    text.selectNodeContents(screen);
+    const first = text.getClientRects()[0];
+    return { x: first.left, y: first.top, width: first.width, height: first.height };
+  });
+  await page.mouse.move(box.x + 1, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * 0.6, box.y + box.height / 2, { steps: 5 });
+  await page.mouse.up();
+}
+
 // The checks of the page itself: each returns what is wrong, or nothing.
 const pageChecks = [
   ['a selection made with the mouse stays, and Ctrl+C then copies it rather than interrupting', async (page, url) => {
     await page.goto(url, { waitUntil: 'load' });
     await waitForPrompt(page);
-    const box = await page.$eval('#screen', (screen) => {
-      const text = document.createRange();
-      text.selectNodeContents(screen);
-      const first = text.getClientRects()[0];
-      return { x: first.left, y: first.top, width: first.width, height: first.height };
-    });
-    await page.mouse.move(box.x + 1, box.y + box.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(box.x + box.width * 0.6, box.y + box.height / 2, { steps: 5 });
-    await page.mouse.up();
+    await selectOutputWithTheMouse(page);
     const selected = await page.evaluate(() => getSelection().toString());
     await pressWithControl(page, 'c');
     if (selected.length < 3) {
@@ -335,9 +347,7 @@ const pageChecks = [
     return Math.abs(offset.left) < 2 && Math.abs(offset.top) < offset.row / 2 ? '' : `it begins ${offset.left} px right and ${offset.top} px down`;
   }],
   ['a line longer than the terminal is wide is shown whole, wrapped', async (page, url) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitForPrompt(page);
+    await startCircleCalculator(page, url);
     const typed = `12345678901234567890abc${'x'.repeat(300)}`;
     await page.keyboard.type(typed);
     // Where the typed text is drawn: each of its rows, within the terminal's width.
@@ -356,9 +366,7 @@ const pageChecks = [
     return shown.hidden || shown.rows < 2 ? `part of it is out of view, on ${shown.rows} rows` : '';
   }],
   ['after a program ends, its button has the focus and Enter runs it again', async (page, url) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitForPrompt(page);
+    await startCircleCalculator(page, url);
     await page.keyboard.type('2');
     await page.keyboard.press('Enter');
     await waitForEnd(page);
@@ -401,9 +409,7 @@ const pageChecks = [
       ? '' : `the status says: ${failed}`;
   }],
   ['while a program runs, the typed line is one line, enabled, and afterwards empty and not named after a question', async (page, url, expected) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitForPrompt(page);
+    await startCircleCalculator(page, url);
     const running = await page.$eval('#line', (line) => `${line.getAttribute('aria-multiline')} ${line.getAttribute('aria-disabled')}`);
     if (running !== 'false false') {
       return `aria-multiline and aria-disabled are ${running} while it runs`;
@@ -416,19 +422,8 @@ const pageChecks = [
     return after.text === '' && after.name !== expected.circleQuestion ? '' : `after the end the line is ${JSON.stringify(after)}`;
   }],
   ['keys typed after a selection made with the mouse go to the program', async (page, url) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitForPrompt(page);
-    const box = await page.$eval('#screen', (screen) => {
-      const text = document.createRange();
-      text.selectNodeContents(screen);
-      const first = text.getClientRects()[0];
-      return { x: first.left, y: first.top, width: first.width, height: first.height };
-    });
-    await page.mouse.move(box.x + 1, box.y + box.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(box.x + box.width * 0.6, box.y + box.height / 2, { steps: 5 });
-    await page.mouse.up();
+    await startCircleCalculator(page, url);
+    await selectOutputWithTheMouse(page);
     await page.keyboard.type('2');
     await page.keyboard.press('Enter');
     await waitForEnd(page);
@@ -436,9 +431,7 @@ const pageChecks = [
     return screen.endsWith('Vysledek je: 12.56\n') ? '' : `the screen ends ${JSON.stringify(screen.slice(-60))}`;
   }],
   ['a click inside the typed line puts the caret there', async (page, url) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitForPrompt(page);
+    await startCircleCalculator(page, url);
     await page.keyboard.type('15');
     const between = await page.$eval('#line', (line) => {
       const first = document.createRange();
@@ -453,9 +446,7 @@ const pageChecks = [
     return typed === '125' ? '' : `the line holds ${JSON.stringify(typed)}`;
   }],
   ['Ctrl+Alt+C, which AltGr layouts type characters with, does not interrupt the program', async (page, url) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitForPrompt(page);
+    await startCircleCalculator(page, url);
     await page.keyboard.down('Control');
     await page.keyboard.down('Alt');
     await page.keyboard.press('c');
@@ -473,9 +464,7 @@ const pageChecks = [
     return status.includes('WebAssembly') ? '' : `the status says: ${status}`;
   }],
   ['a screen that outgrows the terminal scrolls in it, and the buttons stay in view', async (page, url) => {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.click('button[data-program="circle-calculator"]');
-    await waitForPrompt(page);
+    await startCircleCalculator(page, url);
     await copyToClipboard(page, repeated('\n', 300));
     await pressWithControl(page, 'v');
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
