@@ -57,6 +57,8 @@ protected:
 
     std::uint64_t bits() { return random(); }
     std::uint64_t below(std::uint64_t bound) { return random() % bound; }
+    // A count or a length below the bound, which fits a size on every CPU.
+    std::size_t size_below(std::size_t bound) { return static_cast<std::size_t>(random() % bound); }
 
     // Counts a comparison; tells whether a mismatch is still among the first ten, which are reported.
     bool count(bool matched) {
@@ -199,20 +201,20 @@ protected:
     // A text of the accepted form: sign, digits with at most one point, maybe an exponent.
     std::string random_number(std::size_t most_digits) {
         std::string text = std::string(below(3) == 0 ? "-" : below(2) == 0 ? "+" : "");
-        text += std::string(below(4) == 0 ? below(30) : 0, '0');
-        const std::string integer = digits(below(most_digits));
-        const std::string fraction = below(2) == 0 ? digits(below(most_digits)) : "";
+        text += std::string(below(4) == 0 ? size_below(30) : 0, '0');
+        const std::string integer = digits(size_below(most_digits));
+        const std::string fraction = below(2) == 0 ? digits(size_below(most_digits)) : "";
         text += integer;
         if (!fraction.empty() || integer.empty() || below(4) == 0) {
             text += "." + fraction;
         }
         if (integer.empty() && fraction.empty()) {
-            text += digits(1 + below(3));
+            text += digits(1 + size_below(3));
         }
         if (below(2) == 0) {
             text += below(2) == 0 ? "e" : "E";
             text += std::string(below(3) == 0 ? "-" : below(2) == 0 ? "+" : "");
-            text += std::string(below(3), '0');
+            text += std::string(size_below(3), '0');
             text += std::to_string(below(below(4) == 0 ? 100'000 : 400));
         }
         return text;
@@ -255,15 +257,15 @@ TEST_F(ReadDifferential, LongNumbersAgainstAnExactReference) {
                 value = std::numeric_limits<float>::max();
             }
             const auto [mantissa, exponent] = test_support::exact_midpoint_text(value);
-            const std::size_t padding = 1000 + below(50'000);
+            const std::size_t padding = 1000 + size_below(50'000);
             const std::string variants[] = {
                 mantissa + exponent,                                    // the midpoint itself
                 mantissa + std::string(padding, '0') + exponent,        // still the midpoint
                 mantissa + std::string(padding, '0') + "1" + exponent,  // just above it
                 test_support::mantissa_just_below(mantissa) + std::string(padding, '9') + exponent,  // just below it
-                "0." + std::string(padding, '0') + digits(2 + below(2000)) + "e" +
-                    std::to_string(padding - 30 + below(80)),                      // many leading zeros
-                digits(1 + below(20'000)) + "e-" + std::to_string(below(20'100)),  // long digit strings
+                "0." + std::string(padding, '0') + digits(2 + size_below(2000)) + "e" +
+                    std::to_string(padding - 30 + size_below(80)),                      // many leading zeros
+                digits(1 + size_below(20'000)) + "e-" + std::to_string(below(20'100)),  // long digit strings
             };
             for (const std::string& number : variants) {
                 check(number, test_support::exact_round(test_support::parse_decimal(number)));
