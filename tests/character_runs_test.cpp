@@ -54,11 +54,12 @@ TEST(CharacterRuns, MembersAreTheBlanksAndTheDigits) {
 }
 
 // Every byte value ends or continues a run at every place in a block, after runs of every length up to
-// two blocks and more, at several alignments: the scan agrees with the reference.
+// a block and more, with members after it that carry the run on across the next block's edge, at
+// several alignments: the scan agrees with the reference.
 TEST(CharacterRuns, AgreesWithTheReferenceForEveryByteAtEveryPlace) {
     for (const Sample& sample : samples) {
         for (const std::size_t alignment : std::initializer_list<std::size_t>{0, 1, 7}) {
-            for (std::size_t length = 0; length <= 2 * run_block_size - 56; ++length) {
+            for (std::size_t length = 0; length <= run_block_size + 72; ++length) {
                 for (int c = 0; c < 256; ++c) {
                     const std::string text = std::string(alignment, 'x') + std::string(length, sample.member) +
                                              static_cast<char>(c) + std::string(70, sample.member) + "x";
