@@ -1,9 +1,9 @@
 # Builds static programs on musl, the C library that Debian ships as musl-dev, for a CPU that
 # cmake/musl-cpus lists: this machine's x86_64 or a CPU of cmake/cpus.txt whose musl column names an
-# architecture; programs for another CPU run under qemu-user. Debian's g++ (g++-<target> for another CPU) compiles
-# with musl's specs, which put musl's headers and libraries in place of glibc's, and with the C++
-# library's headers, of which only header-only parts are used. Debian: musl-dev (musl-dev:<arch>
-# after dpkg --add-architecture for another CPU), g++-<target>, qemu-user.
+# architecture; programs for another CPU run under qemu-user. Debian's g++ (g++-<target> for another
+# CPU) compiles with musl's specs, which put musl's headers and libraries in place of glibc's, and
+# with the C++ library's headers, of which only header-only parts are used. Debian: musl-dev
+# (musl-dev:<arch> after dpkg --add-architecture for another CPU), g++-<target>, qemu-user.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CALCULATOR_CPU)
 execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/musl-cpus OUTPUT_VARIABLE musl_cpus)
 string(REGEX MATCH "(^|\n)${CALCULATOR_CPU} [^\n]*" musl_line "${musl_cpus}")
