@@ -181,7 +181,8 @@ const waitFor = (page, what, condition, ...values) =>
 const waitForPrompt = (page) => waitFor(page, 'a prompt', (end) => document.getElementById('screen').textContent.endsWith(end), prompt);
 // A program has ended when the status gives its exit status.
 const exitStatusIn = (text) => Number(/exit status (\d+)/.exec(text)?.[1]);
-const waitForEnd = (page) => waitFor(page, 'the program\'s end', () => /exit status \d+/.test(document.getElementById('status').textContent));
+const waitForEnd = (page, ms = LIMIT_MS) => limited(page.waitForFunction(
+  () => /exit status \d+/.test(document.getElementById('status').textContent), { timeout: 2 * ms }), 'the program\'s end', ms);
 const statusText = (page) => limited(page.$eval('#status', (status) => status.textContent), 'the status');
 
 async function pressWith(page, modifier, key) {
@@ -267,6 +268,8 @@ const screenLength = (page) => limited(page.$eval('#screen', (screen) => screen.
 async function runDialog(page, url, scenario) {
   await limited(page.goto(url, { waitUntil: 'load' }), 'the page to load');
   await page.click(`button[data-program="${scenario.program}"]`);
+  // A long paste takes seconds by design.
+  const limit = scenario.timed ? 6 * LIMIT_MS : LIMIT_MS;
   // Each prompt awaited is a new one: the screen has grown since the prompt before it.
   let shown = 0;
   for (const [i, step] of scenario.steps.entries()) {
@@ -275,11 +278,9 @@ async function runDialog(page, url, scenario) {
       return text.length > before && text.endsWith(end);
     }, prompt, shown);
     shown = await screenLength(page);
-    // A long paste takes seconds by design.
-    await limited(takeStep(page, step), `step ${i + 1} to be taken`, scenario.timed ? 6 * LIMIT_MS : LIMIT_MS);
+    await limited(takeStep(page, step), `step ${i + 1} to be taken`, limit);
   }
-  await (scenario.timed ? limited(page.waitForFunction(() => /exit status \d+/.test(document.getElementById('status').textContent),
-    { timeout: 12 * LIMIT_MS }), 'the program\'s end', 6 * LIMIT_MS) : waitForEnd(page));
+  await waitForEnd(page, limit);
   const took = await page.evaluate(() => performance.now() - window.pastedAt);
   const status = await statusText(page);
   return {
