@@ -1,13 +1,11 @@
 // The conversion floor: what any program pays that writes the menu-calculator lines for the input
 // "a", "2" with the conversions the programs use. It writes each line and prompt as the programs
-// flush them, reads once, and calls fast_float::from_chars, std::getenv and std::snprintf once each.
+// flush them, reads once, and calls std::strtof, std::getenv and std::snprintf once each.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#include "fast_float/fast_float.h"
 
 namespace {
 
@@ -24,13 +22,13 @@ int main() {
     put("pro vypocet kruhu zadejte - a\n");
     put("pro vypocet kvadru/krychle - b\n");
     put("vase odpoved: ");
-    char input[64];
-    const long count = read(0, input, sizeof input);
+    char input[64] = {};
+    const long count = read(0, input, sizeof input - 1);
     put("Vypocet obsahu kruhu\n");
     put("Dej mi polomer r: ");
     float r = 0.0f;
     if (count > 2) {
-        fast_float::from_chars(input + 2, input + count, r);
+        r = std::strtof(input + 2, nullptr);
     }
     // The setting is looked up as the programs look it up. Its value changes the output, so that the
     // compiler keeps the lookup: a 9, which no one sets, ends the line with a CR.

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
-
-#include "fast_float/fast_float.h"
 
 namespace dialog {
 namespace {
@@ -23,8 +22,8 @@ constexpr std::size_t decimal_digits(std::int64_t value) {
     return digits;
 }
 
-// The kept digits, a sticky digit for the dropped ones, "e", and the power's sign and digits.
-constexpr std::size_t real_text_size = DecimalNumber::kept_digit_limit + 1 + 1 + 1 + decimal_digits(power_limit);
+// The kept digits, a sticky digit for the dropped ones, "e", the power's sign and digits, and a NUL.
+constexpr std::size_t real_text_size = DecimalNumber::kept_digit_limit + 1 + 1 + 1 + decimal_digits(power_limit) + 1;
 
 // A sign and ten digits hold every 32-bit value.
 constexpr std::size_t whole_digit_limit = 10;
@@ -96,12 +95,14 @@ DecimalNumber::Real DecimalNumber::to_real() const {
     power = std::clamp(power, -power_limit, power_limit);
     if (power != 0) {
         *end++ = 'e';
-        end = std::to_chars(end, text.data() + text.size(), power).ptr;
+        end = std::to_chars(end, text.data() + text.size() - 1, power).ptr;
     }
 
-    // fast_float rounds correctly, gives infinity for a number too large and zero for one too small.
-    float magnitude = 0.0f;
-    fast_float::from_chars(text.data(), end, magnitude);
+    // The C library's strtof rounds correctly (glibc, musl, WASI's musl and MinGW's gdtoa alike) and
+    // gives infinity for a number too large and zero for one too small. The text has digits, an "e"
+    // and a sign, and no point, so no locale changes how it reads.
+    *end = '\0';
+    const float magnitude = std::strtof(text.data(), nullptr);
     if (magnitude == std::numeric_limits<float>::infinity()) {
         return {sign * std::numeric_limits<float>::max(), true};
     }

@@ -1,8 +1,9 @@
-// The number format and the reader against independent oracles: the C++ library's std::to_chars for
-// formatting, the C library's strtof for short numbers, and the slow exact reference of
-// support/exact_reference.h, which the fuzzer shares, for numbers far too long for strtof. Each
-// test's work is shared among the seeds of test_seed.h, and each seed is printed; set
-// CALCULATOR_TEST_SEED to give the whole work to one seed.
+// The number format and the reader against oracles: the C++ library's std::to_chars for formatting;
+// for short numbers, the C library's strtof given the whole text, which the reader must match with
+// the short text of its own that it gives strtof (whose rounding the exhaustive check tests against
+// std::to_chars); and for numbers far too long for strtof, the slow exact reference of
+// support/exact_reference.h, which the fuzzer shares. Each test's work is shared among the seeds of
+// test_seed.h, and each seed is printed; set CALCULATOR_TEST_SEED to give the whole work to one seed.
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
-# The C++ library's headers that the dialog, the programs and fast_float include, as their sources
-# name them, compiled on musl at configure time: where they need another of glibc's names than
+# The C++ library's headers that the dialog and the programs include, as their sources name them,
+# compiled on musl at configure time: where they need another of glibc's names than
 # cmake/musl/glibc_names.h gives, the configure stops here and shows the compiler's words, which name
-# it. Included after cmake/fast_float.cmake, which finds fast_float.
-file(GLOB sources ${PROJECT_SOURCE_DIR}/dialog/*.h ${PROJECT_SOURCE_DIR}/dialog/*.cpp ${PROJECT_SOURCE_DIR}/programs/*.cpp
-     ${CALCULATOR_FAST_FLOAT_INCLUDE_DIR}/fast_float/*.h)
+# it.
+file(GLOB sources ${PROJECT_SOURCE_DIR}/dialog/*.h ${PROJECT_SOURCE_DIR}/dialog/*.cpp ${PROJECT_SOURCE_DIR}/programs/*.cpp)
 set(headers)
 foreach(source IN LISTS sources)
   file(STRINGS ${source} lines REGEX "^#include <[a-z_]+>")
