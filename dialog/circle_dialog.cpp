@@ -10,11 +10,10 @@ constexpr double PI_APPROX = 3.14;
 }  // namespace
 
 void run_circle_dialog() {
-    DoublePrecision precision;
     write_line("Vypocet obsahu kruhu");
     write_prompt("Dej mi polomer r: ");
     const double r = read_real();
-    const double area = precision.finish((PI_APPROX * r) * r);
+    const double area = product_in_double_precision(PI_APPROX, r, r);
     write_result(area);
 }
 

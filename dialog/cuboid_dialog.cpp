@@ -4,7 +4,6 @@
 namespace dialog {
 
 void run_cuboid_dialog() {
-    DoublePrecision precision;
     write_line("Vypocet obsahu kvadru/krychle");
     write_prompt("Dej mi rozmer a: ");
     const double a = read_real();
@@ -13,7 +12,7 @@ void run_cuboid_dialog() {
     write_prompt("Dej mi rozmer c: ");
     const double c = read_real();
     // Formed in double precision, then rounded to single; beyond the single range it becomes infinity.
-    const auto product = static_cast<float>(precision.finish((a * b) * c));
+    const auto product = static_cast<float>(product_in_double_precision(a, b, c));
     // The dialog always ends with two identical result lines.
     write_result(product);
     write_result(product);

@@ -8,22 +8,18 @@ namespace dialog {
 // evaluates doubles with more precision (FLT_EVAL_METHOD 2: the x87 unit of 32-bit x86 without SSE2
 // arithmetic, and m68k), every product is rounded to 64 significant bits, and rounding that again to
 // a double's 53 can give another value than rounding once (the area of the radius 22.5 lands on a
-// tie at the sixth digit). While a DoublePrecision lives, the unit's precision is 53 bits, so that each
-// product rounds once; finish() gives the unit its precision back, which the C library may need to
-// format the result (musl's printf computes in long double).
+// tie at the sixth digit). So the unit's precision is 53 bits while the product is formed, and only
+// then: the C library may need the unit's own precision to read and format numbers (musl's strtof
+// and printf compute in long double).
 //
-// Made before the dialog's reads: they are calls the compiler cannot see into, so it cannot move the
-// products above them, to before the precision is set. finish() takes the product as an input of an
-// asm statement that comes before the one that restores the precision, so that the product is formed
-// first.
+// The factors pass through an asm statement after the one that sets the precision, and the product
+// through one before the one that restores it, so that the compiler forms the product between them.
 #if FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1
 
 // Doubles are evaluated as doubles.
-class DoublePrecision {
-public:
-    // NOLINTNEXTLINE(readability-convert-member-functions-to-static): a member, as where it restores
-    double finish(double value) { return value; }
-};
+inline double product_in_double_precision(double a, double b, double c) {
+    return (a * b) * c;
+}
 
 #else
 
@@ -57,20 +53,15 @@ inline void write_precision_control(PrecisionControl control) {
 #error "This CPU evaluates doubles with a precision that the dialogs cannot set to double: the areas would differ"
 #endif
 
-class DoublePrecision {
-public:
-    DoublePrecision() : saved_(read_precision_control()) {
-        write_precision_control(static_cast<PrecisionControl>((saved_ & ~precision_field) | double_precision));
-    }
-    double finish(double value) {
-        __asm__ volatile("" : : "m"(value));
-        write_precision_control(saved_);
-        return value;
-    }
-
-private:
-    PrecisionControl saved_;
-};
+inline double product_in_double_precision(double a, double b, double c) {
+    const PrecisionControl saved = read_precision_control();
+    write_precision_control(static_cast<PrecisionControl>((saved & ~precision_field) | double_precision));
+    __asm__ volatile("" : "+m"(a), "+m"(b), "+m"(c));
+    const double product = (a * b) * c;
+    __asm__ volatile("" : : "m"(product));
+    write_precision_control(saved);
+    return product;
+}
 
 #endif
 
