@@ -1,6 +1,12 @@
 #include "dialog/character_runs.h"
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef __x86_64__
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace dialog {
 namespace {
@@ -33,7 +39,7 @@ constexpr unsigned char distance_limit() {
 }
 
 template <CharacterClass members>
-unsigned char largest_distance(const char* block) {
+[[gnu::always_inline]] inline unsigned char largest_distance(const char* block) {
     unsigned char largest = 0;
     for (std::size_t i = 0; i < run_block_size; ++i) {
         largest = std::max(largest, distance<members>(static_cast<unsigned char>(block[i])));
@@ -41,27 +47,119 @@ unsigned char largest_distance(const char* block) {
     return largest;
 }
 
-template <CharacterClass members>
-CharacterRun scan(std::string_view text) {
-    constexpr bool digits = members == CharacterClass::digit;
+// The whole blocks of members at the start of a text: their length, and for digits where the first
+// block that holds a non-zero digit starts and where the last one ends.
+struct Blocks {
     std::size_t length = 0;
-    // Where the first non-zero digit is, and where the stretch ends that holds the last one: a block,
-    // then a character.
-    std::size_t first_nonzero = std::string_view::npos;
+    std::size_t first_nonzero_block = std::string_view::npos;
     std::size_t nonzero_end = 0;
-    while (text.size() - length >= run_block_size) {
-        const unsigned char largest = largest_distance<members>(text.data() + length);
+};
+
+template <CharacterClass members, unsigned char (*block_distance)(const char*)>
+[[gnu::always_inline]] inline Blocks whole_blocks(std::string_view text) {
+    Blocks blocks;
+    while (text.size() - blocks.length >= run_block_size) {
+        const unsigned char largest = block_distance(text.data() + blocks.length);
         if (largest > distance_limit<members>()) {
             break;
         }
-        if (digits && largest > 0) {
-            if (first_nonzero == std::string_view::npos) {
-                first_nonzero = text.find_first_not_of('0', length);
+        if (members == CharacterClass::digit && largest > 0) {
+            if (blocks.first_nonzero_block == std::string_view::npos) {
+                blocks.first_nonzero_block = blocks.length;
             }
-            nonzero_end = length + run_block_size;
+            blocks.nonzero_end = blocks.length + run_block_size;
         }
-        length += run_block_size;
+        blocks.length += run_block_size;
     }
+    return blocks;
+}
+
+#ifdef __x86_64__
+// Every x86-64 processor has SSE2, which tests a block 16 bytes at a time; one with AVX2 tests it 32
+// at a time, which halves the scan's share of reading a long input. The processor is asked once, the
+// first time a text holds a whole block, so that a dialog of short lines asks nothing.
+//
+// With AVX2, blanks take one table lookup a vector rather than three operations: indexed by its low
+// four bits, the table gives the one blank with those bits (a space for 0, \t to \r for 9 to 13) and
+// 0xff for the rest, and a byte with its high bit set looks up 0. A byte is a blank exactly when it
+// looks itself up. The largest distance is then 0 for a block of blanks and 0xff for any other.
+template <CharacterClass members>
+[[gnu::target("avx2")]] inline unsigned char largest_distance_avx2(const char* block) {
+    if constexpr (members == CharacterClass::blank) {
+        const __m256i blank_by_low_bits = _mm256_broadcastsi128_si256(
+            _mm_setr_epi8(' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', '\v', '\f', '\r', -1, -1));
+        __m256i others = _mm256_setzero_si256();
+        for (std::size_t i = 0; i < run_block_size; i += sizeof(__m256i)) {
+            __m256i bytes;
+            std::memcpy(&bytes, block + i, sizeof bytes);  // an unaligned load
+            others = _mm256_or_si256(others, _mm256_xor_si256(_mm256_shuffle_epi8(blank_by_low_bits, bytes), bytes));
+        }
+        return _mm256_testz_si256(others, others) != 0 ? 0 : 0xff;
+    } else {
+        return largest_distance<members>(block);
+    }
+}
+
+template <CharacterClass members>
+[[gnu::target("avx2")]] Blocks whole_blocks_avx2(std::string_view text) {
+    return whole_blocks<members, largest_distance_avx2<members>>(text);
+}
+
+bool processor_has_avx2() {
+    unsigned int eax = 0;
+    unsigned int ebx = 0;
+    unsigned int ecx = 0;
+    unsigned int edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) {
+        return false;
+    }
+    // The system must save the 256-bit registers when it switches threads: bits 1 and 2 of XCR0.
+    unsigned int xcr0 = 0;
+    unsigned int xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+    constexpr unsigned int vector_state = 0b110;
+    if ((xcr0 & vector_state) != vector_state) {
+        return false;
+    }
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX2) != 0;
+}
+
+// -1 until the processor has been asked, then whether it has AVX2. Threads that ask at once store
+// the same answer; the compiler's atomic built-ins keep that defined without <atomic>, whose headers
+// need more of the C library than musl gives.
+signed char avx2_answer = -1;
+
+template <CharacterClass members>
+Blocks find_whole_blocks(std::string_view text) {
+    if (text.size() < run_block_size) {
+        return {};
+    }
+    signed char has_avx2 = __atomic_load_n(&avx2_answer, __ATOMIC_RELAXED);
+    if (has_avx2 < 0) {
+        has_avx2 = processor_has_avx2() ? 1 : 0;
+        __atomic_store_n(&avx2_answer, has_avx2, __ATOMIC_RELAXED);
+    }
+    return has_avx2 != 0 ? whole_blocks_avx2<members>(text) : whole_blocks<members, largest_distance<members>>(text);
+}
+#else
+template <CharacterClass members>
+Blocks find_whole_blocks(std::string_view text) {
+    return whole_blocks<members, largest_distance<members>>(text);
+}
+#endif
+
+template <CharacterClass members>
+CharacterRun scan(std::string_view text) {
+    constexpr bool digits = members == CharacterClass::digit;
+    const Blocks blocks = find_whole_blocks<members>(text);
+    std::size_t length = blocks.length;
+    // Where the first non-zero digit is, and where the stretch ends that holds the last one: a block,
+    // then a character.
+    std::size_t first_nonzero = std::string_view::npos;
+    if (digits && blocks.first_nonzero_block != std::string_view::npos) {
+        first_nonzero = text.find_first_not_of('0', blocks.first_nonzero_block);
+    }
+    std::size_t nonzero_end = blocks.nonzero_end;
     for (; length < text.size() && is_member(members, text[length]); ++length) {
         if (digits && text[length] != '0') {
             first_nonzero = std::min(first_nonzero, length);
