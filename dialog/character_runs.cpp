@@ -79,10 +79,19 @@ template <CharacterClass members, unsigned char (*block_distance)(const char*)>
 // at a time, which halves the scan's share of reading a long input. The processor is asked once, the
 // first time a text holds a whole block, so that a dialog of short lines asks nothing.
 //
-// With AVX2, blanks take one table lookup a vector rather than three operations: indexed by its low
-// four bits, the table gives the one blank with those bits (a space for 0, \t to \r for 9 to 13) and
-// 0xff for the rest, and a byte with its high bit set looks up 0. A byte is a blank exactly when it
-// looks itself up. The largest distance is then 0 for a block of blanks and 0xff for any other.
+// There a block is tested with the instructions that suit each class, and the result is given as a
+// largest distance that tells as much as the exact one: 0 for a block of blanks or of zeros alone, 9
+// for digits that are not all zeros, 0xff for a block with any other byte.
+// - Blanks: one table lookup a vector. Indexed by a byte's low four bits, the table gives the one
+//   blank with those bits (a space for 0, \t to \r for 9 to 13) and 0xff for the others, and a byte
+//   with its high bit set looks up 0: a byte is a blank exactly when it looks itself up.
+// - Digits: the largest distance from '0', and whether it is beyond 9 or above 0.
+[[gnu::target("avx2")]] inline __m256i vector_at(const char* bytes) {
+    __m256i vector;
+    std::memcpy(&vector, bytes, sizeof vector);  // an unaligned load
+    return vector;
+}
+
 template <CharacterClass members>
 [[gnu::target("avx2")]] inline unsigned char largest_distance_avx2(const char* block) {
     if constexpr (members == CharacterClass::blank) {
@@ -90,13 +99,20 @@ template <CharacterClass members>
             _mm_setr_epi8(' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', '\v', '\f', '\r', -1, -1));
         __m256i others = _mm256_setzero_si256();
         for (std::size_t i = 0; i < run_block_size; i += sizeof(__m256i)) {
-            __m256i bytes;
-            std::memcpy(&bytes, block + i, sizeof bytes);  // an unaligned load
+            const __m256i bytes = vector_at(block + i);
             others = _mm256_or_si256(others, _mm256_xor_si256(_mm256_shuffle_epi8(blank_by_low_bits, bytes), bytes));
         }
         return _mm256_testz_si256(others, others) != 0 ? 0 : 0xff;
     } else {
-        return largest_distance<members>(block);
+        __m256i largest = _mm256_setzero_si256();
+        for (std::size_t i = 0; i < run_block_size; i += sizeof(__m256i)) {
+            largest = _mm256_max_epu8(largest, _mm256_sub_epi8(vector_at(block + i), _mm256_set1_epi8('0')));
+        }
+        const __m256i beyond = _mm256_subs_epu8(largest, _mm256_set1_epi8(distance_limit<members>()));
+        if (_mm256_testz_si256(beyond, beyond) == 0) {
+            return 0xff;
+        }
+        return _mm256_testz_si256(largest, largest) != 0 ? 0 : distance_limit<members>();
     }
 }
 
