@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -22,7 +23,21 @@ constexpr Sample samples[] = {{0, ' '}, {1, '5'}, {1, '0'}};
 // The reference: the characters at the start of the text that are among the written-out members, and
 // for digits the zeros at the start and at the end of them.
 CharacterRun reference_run(std::size_t class_index, std::string_view text) {
-    CharacterRun run{text.substr(0, std::min(text.find_first_not_of(all_members[class_index]), text.size()))};
+    // A table of the written-out members, for speed: the every-byte test below runs under emulators.
+    static const auto written_out = [] {
+        std::array<std::array<bool, 256>, std::size(all_members)> tables{};
+        for (std::size_t i = 0; i < std::size(all_members); ++i) {
+            for (const char member : all_members[i]) {
+                tables[i][static_cast<unsigned char>(member)] = true;
+            }
+        }
+        return tables;
+    }();
+    std::size_t length = 0;
+    while (length < text.size() && written_out[class_index][static_cast<unsigned char>(text[length])]) {
+        ++length;
+    }
+    CharacterRun run{text.substr(0, length)};
     if (classes[class_index] == CharacterClass::digit) {
         run.leading_zeros = std::min(run.text.find_first_not_of('0'), run.text.size());
         const std::size_t last_nonzero = run.text.find_last_not_of('0');
@@ -60,10 +75,11 @@ TEST(CharacterRuns, AgreesWithTheReferenceForEveryByteAtEveryPlace) {
     for (const Sample& sample : samples) {
         for (const std::size_t alignment : std::initializer_list<std::size_t>{0, 1, 7}) {
             for (std::size_t length = 0; length <= run_block_size + 72; ++length) {
+                std::string text = std::string(alignment, 'x') + std::string(length, sample.member) + '?' +
+                                   std::string(70, sample.member) + "x";
+                const std::string_view run = std::string_view(text).substr(alignment);
                 for (int c = 0; c < 256; ++c) {
-                    const std::string text = std::string(alignment, 'x') + std::string(length, sample.member) +
-                                             static_cast<char>(c) + std::string(70, sample.member) + "x";
-                    const std::string_view run = std::string_view(text).substr(alignment);
+                    text[alignment + length] = static_cast<char>(c);
                     for (const std::size_t end : {length, length + 1, run.size() - 1, run.size()}) {
                         ASSERT_TRUE(same_run(find_run(classes[sample.class_index], run.substr(0, end)),
                                              reference_run(sample.class_index, run.substr(0, end))))
