@@ -15,6 +15,11 @@ public:
     // Returns how many bytes were stored; 0 means the input has ended (or can no longer be read).
     virtual std::size_t read_some(std::span<char> buffer) = 0;
 
+    // Takes back the last `count` bytes that read_some stored, which the reader has not used, where
+    // the source can (a file moves its offset back), so that whatever reads the input next gets them.
+    // Returns whether it did; a source that cannot returns false.
+    virtual bool give_back(std::size_t /*count*/) { return false; }
+
 protected:
     constexpr ByteSource() noexcept = default;
     ~ByteSource() = default;

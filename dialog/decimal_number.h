@@ -11,7 +11,7 @@ namespace dialog {
 
 // A decimal number of any length held in bounded memory: its leading significant digits, whether a
 // non-zero digit after them was dropped, and the power of ten that scales them. The conversions hand
-// a parser (the C library's strtof for reals, std::from_chars for whole numbers) a short text that
+// a parser (fast_float or the C library's strtof for reals, std::from_chars for whole numbers) a short text that
 // rounds exactly as the whole number would.
 //
 // The digits arrive in runs, as the reader finds them, with their leading and trailing zeros counted;

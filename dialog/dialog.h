@@ -9,7 +9,8 @@
 //   input state moves there alone. Which characters are blanks and digits: character_runs.h; how a run
 //   of them is scanned a block at a time: character_runs.cpp.
 // - Range and rounding of numbers of any length: decimal_number.cpp, which keeps the leading digits
-//   and hands them to the C library's strtof (reals) and std::from_chars (whole numbers).
+//   and hands them to fast_float or, where it rounds correctly, the C library's strtof (reals), and
+//   to std::from_chars (whole numbers).
 // - The number format: number_format.cpp, where the C library's snprintf does all but the exponent's
 //   width and PRINTF_EXPONENT_DIGITS is looked up.
 // - Line and prompt output, and the flush before every read: console.cpp over output.cpp.

@@ -8,7 +8,9 @@ char Reader::read_choice() {
     if (!start_value()) {
         return '\0';
     }
-    return buffer_[position_++];
+    const char choice = buffer_[position_++];
+    give_back_unread();
+    return choice;
 }
 
 // An incomplete number gives 0 and fails the input; so does one out of range, with its saturated value.
@@ -117,6 +119,21 @@ void Reader::finish_value(bool succeeded) {
         state_ = InputState::failed;
     } else if (position_ == filled_ && source_ended_) {
         state_ = InputState::ended;
+    }
+    give_back_unread();
+}
+
+// A program that stops before the end of a file leaves its offset just past the last byte that it
+// used, so that the next program of a script reads on from there. After each value the bytes read
+// past it go back to a source that can take them, and are read again if another value is asked for.
+void Reader::give_back_unread() {
+    if (source_keeps_unread_ || position_ == filled_) {
+        return;
+    }
+    if (source_.give_back(filled_ - position_)) {
+        filled_ = position_;
+    } else {
+        source_keeps_unread_ = true;
     }
 }
 

@@ -59,6 +59,7 @@ private:
         return true;
     }
     void finish_value(bool succeeded);
+    void give_back_unread();
 
     // Whether a byte is there to look at, reading more when the buffer is used up.
     bool has_unread() { return position_ < filled_ || refill(); }
@@ -69,6 +70,8 @@ private:
     InputState state_ = InputState::good;
     // The source has reported its end. That is not yet the ended state: bytes may still be unread.
     bool source_ended_ = false;
+    // The source has once refused to take unread bytes back, and is not asked again.
+    bool source_keeps_unread_ = false;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
 };

@@ -8,6 +8,7 @@ namespace dialog {
 class StandardInputSource final : public ByteSource {
 public:
     std::size_t read_some(std::span<char> buffer) override;
+    bool give_back(std::size_t count) override;
 
 private:
     bool prepared_ = false;

@@ -1,9 +1,8 @@
-// The number format and the reader against oracles: the C++ library's std::to_chars for formatting;
-// for short numbers, the C library's strtof given the whole text, which the reader must match with
-// the short text of its own that it gives strtof (whose rounding the exhaustive check tests against
-// std::to_chars); and for numbers far too long for strtof, the slow exact reference of
-// support/exact_reference.h, which the fuzzer shares. Each test's work is shared among the seeds of
-// test_seed.h, and each seed is printed; set CALCULATOR_TEST_SEED to give the whole work to one seed.
+// The number format and the reader against oracles: the C++ library's std::to_chars for formatting,
+// and for reading, short numbers and numbers far too long for any parser alike, the slow exact
+// reference of support/exact_reference.h, which the fuzzer shares. Each test's work is shared among
+// the seeds of test_seed.h, and each seed is printed; set CALCULATOR_TEST_SEED to give the whole work
+// to one seed.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +34,16 @@ using test_support::read_real_from;
 using test_support::RealRead;
 using test_support::test_seeds;
 
+// FNV-1a of a test's name: unlike std::hash, the same on every library and CPU, so that one seed gives
+// every platform the same cases.
+std::uint64_t name_hash(std::string_view name) {
+    std::uint64_t hash = 0xcbf2'9ce4'8422'2325;
+    for (const char character : name) {
+        hash = (hash ^ static_cast<unsigned char>(character)) * 0x100'0000'01b3;
+    }
+    return hash;
+}
+
 class Differential : public ::testing::Test {
 protected:
     void SetUp() override { unsetenv("PRINTF_EXPONENT_DIGITS"); }
@@ -44,8 +53,7 @@ protected:
     // Runs the test's body once for each seed, with the random numbers of that seed and this test.
     template <typename Body>
     void for_each_seed(Body body) {
-        const std::size_t test_hash =
-            std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::uint64_t test_hash = name_hash(::testing::UnitTest::GetInstance()->current_test_info()->name());
         for (const std::uint64_t seed : seeds) {
             random.seed(seed ^ test_hash);
             seed_note = "CALCULATOR_TEST_SEED=" + std::to_string(seed);
@@ -178,7 +186,7 @@ TEST_F(FormatDifferential, CuboidProducts) {
     });
 }
 
-// --- The reader against strtof -------------------------------------------------------------------
+// --- The reader against an exact reference, for short numbers -------------------------------------
 
 // What a read must give for a number whose correctly rounded value is `rounded`: that value, where one
 // beyond the range becomes the largest finite value and fails the input.
@@ -238,11 +246,11 @@ protected:
     }
 };
 
-TEST_F(ReadDifferential, ShortNumbersAgainstStrtof) {
+TEST_F(ReadDifferential, ShortNumbersAgainstAnExactReference) {
     for_each_seed([this] {
-        for (int i = 0; i < share(500'000); ++i) {
+        for (int i = 0; i < share(200'000); ++i) {
             const std::string number = random_number(i % 10 == 0 ? 200 : 12);
-            check(number, std::strtof(number.c_str(), nullptr));
+            check(number, test_support::exact_round(number));
         }
     });
 }

@@ -295,7 +295,8 @@ std::string compared(const std::string& line) {
 
 // After the C runtime's start-up, the program makes these calls and no others: it sets the output up
 // once, writes each line with its line end in one write and each prompt before the read that follows
-// it, and ends. A sanitizer's or the coverage runtime's own work at the exit is left out.
+// it, tries once to give back what it read past a value, and ends. A sanitizer's or the coverage runtime's own work at
+// the exit is left out.
 TEST_F(UnderStrace, MakesExactlyTheDialogsCallsAfterStartUp) {
     const TracedRun traced = run_menu_calculator({}, whole_run, {}, "all");
     const auto start = std::find_if(traced.calls.begin(), traced.calls.end(),
@@ -323,6 +324,8 @@ TEST_F(UnderStrace, MakesExactlyTheDialogsCallsAfterStartUp) {
         rest.remove_prefix(end);
     }
     expected.push_back(read("a"));
+    // The line end after the letter is offered back to the input, which a pipe refuses once for all.
+    expected.emplace_back("lseek(0");
     expected.push_back(written(circle_heading));
     expected.push_back(written(radius_prompt));
     expected.push_back(read("2"));

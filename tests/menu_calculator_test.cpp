@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/dialog_texts.h"
 #include "support/program_runner.h"
@@ -105,6 +110,52 @@ TEST(MenuCalculator, EndsAfterAWrongChoiceWithoutReadingOn) {
     program.type("xyz\n");
     EXPECT_EQ(program.read_until(menu + wrong_choice), menu + wrong_choice);
     EXPECT_TRUE(ends_without_more_input(program));
+}
+
+// Programs in a row on one file, as a script runs them: each leaves the file's offset just past the
+// last byte that it used, and the next one reads on from there.
+struct ProgramsOnAFile {
+    std::string contents;
+    std::vector<std::pair<const char*, std::string>> runs;  // each program and its output
+    std::string rest;                                       // what is left in the file after them
+};
+
+const ProgramsOnAFile programs_on_a_file[] = {
+    {"a\n2\nb 1 2 3\n", {{"menu-calculator", menu + circle("12.56")}, {"menu-calculator", menu + cuboid("6")}}, "\n"},
+    // The input ends inside the first program's buffer.
+    {"a 2", {{"menu-calculator", menu + circle("12.56")}, {"menu-calculator", menu + wrong_choice}}, ""},
+    // Past the first buffer, and past the second.
+    {std::string(300'000, ' ') + "b 1 2 3 a 2 x",
+     {{"menu-calculator", menu + cuboid("6")}, {"menu-calculator", menu + circle("12.56")}},
+     " x"},
+    {"5 7\n",
+     {{"cuboid-prompt", lines(std::string(cuboid_heading) + std::string(edge_prompts[0]))},
+      {"circle-calculator", circle("153.86")}},
+     "\n"},
+};
+
+TEST(ProgramsInARow, EachTakesItsOwnAnswersFromOneFile) {
+    for (const ProgramsOnAFile& row : programs_on_a_file) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(row.contents.data(), 1, row.contents.size(), file), row.contents.size());
+        ASSERT_EQ(std::fflush(file), 0);
+        const int descriptor = fileno(file);
+        ASSERT_EQ(lseek(descriptor, 0, SEEK_SET), 0);
+        for (const auto& [program, output] : row.runs) {
+            const ProgramRun run_on_file = run(program, "", {.input = InputFrom::file, .input_file = descriptor});
+            EXPECT_EQ(run_on_file.output, output) << program << " on \"" << row.contents.substr(0, 40) << "\"";
+            EXPECT_TRUE(ended_normally(run_on_file.ending));
+        }
+        std::string rest;
+        std::array<char, 4096> bytes{};
+        for (ssize_t count = read(descriptor, bytes.data(), bytes.size()); count > 0;
+             count = read(descriptor, bytes.data(), bytes.size())) {
+            rest.append(bytes.data(), static_cast<std::size_t>(count));
+        }
+        EXPECT_EQ(rest, row.rest) << "left of \"" << row.contents.substr(0, 40) << "\"";
+        std::fclose(file);
+    }
 }
 
 }  // namespace

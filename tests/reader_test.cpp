@@ -15,6 +15,7 @@
 namespace dialog {
 namespace {
 
+using test_support::FileSource;
 using test_support::RepeatedTextSource;
 using test_support::TextSource;
 
@@ -328,6 +329,52 @@ TEST(ReadSequence, EndOfInputWhileSkippingBlanksIsNotAskedAgain) {
     EXPECT_EQ(reader->read_choice(), '\0');
     EXPECT_EQ(reader->read_real(), 0.0f);
     EXPECT_EQ(source.reads_after_end(), 0);
+}
+
+// A file keeps what a read did not use for whatever reads it next, through a buffer that the input
+// outgrows, so that values and blanks cross refills. The reads are named by letter: c(hoice),
+// r(eal), w(hole).
+struct GiveBackCase {
+    const char* input;
+    const char* reads;
+    const char* rest;
+};
+// clang-format off
+const GiveBackCase give_back_cases[] = {
+    {"a 2\n",                    "c",   " 2\n"},
+    {"a 2\n",                    "cr",  "\n"},
+    {"2 3 4",                    "rrr", ""},       // the input ends inside the buffer
+    {"2,5 3",                    "rr",  ",5 3"},   // the second read fails at the comma and takes nothing
+    {"abc def",                  "r",   "abc def"},
+    {"1e+x",                     "r",   "x"},      // an incomplete number is consumed
+    {"                    7 8",  "w",   " 8"},
+    {"0.0000000000000000025 x",  "rc",  ""},
+    {"5",                        "rr",  ""},
+};
+// clang-format on
+
+TEST(ReadSequence, LeavesWhatItDidNotUseInAFile) {
+    for (const GiveBackCase& row : give_back_cases) {
+        FileSource source(row.input);
+        ReaderWithBuffer<8> reader(source);
+        for (const char* read = row.reads; *read != '\0'; ++read) {
+            switch (*read) {
+                case 'c': static_cast<void>(reader->read_choice()); break;
+                case 'r': static_cast<void>(reader->read_real()); break;
+                default: static_cast<void>(reader->read_whole()); break;
+            }
+        }
+        EXPECT_EQ(source.rest(), row.rest) << "\"" << row.input << "\" read " << row.reads;
+    }
+}
+
+TEST(ReadSequence, OffersAPipeWhatItDidNotUseOnce) {
+    FileSource source("1 2 3 4", FileSource::Kind::pipe);
+    ReaderWithBuffer<> reader(source);
+    for (const float expected : {1.0f, 2.0f, 3.0f, 4.0f}) {
+        EXPECT_EQ(reader->read_real(), expected);
+    }
+    EXPECT_EQ(source.offers(), 1);
 }
 
 // Inputs far larger than any buffer, generated on the fly: each is read in bounded memory and the

@@ -124,4 +124,10 @@ inline float exact_round(const Decimal& decimal) {
     }
 }
 
+// A number of the form [sign] digits [. digits] [e [sign] digits], rounded with its sign.
+inline float exact_round(std::string_view text) {
+    const float magnitude = exact_round(parse_decimal(text));
+    return text.starts_with('-') ? -magnitude : magnitude;
+}
+
 }  // namespace test_support

@@ -201,7 +201,8 @@ ParentEnds connect_terminal(ChildDescriptors& child) {
     return {input, controller};
 }
 
-void connect_input(InputFrom from, ChildDescriptors& child, ParentEnds& ends) {
+void connect_input(const Setup& setup, ChildDescriptors& child, ParentEnds& ends) {
+    const InputFrom from = setup.input;
     switch (from) {
         case InputFrom::pipe:
         case InputFrom::non_blocking_pipe: {
@@ -218,6 +219,12 @@ void connect_input(InputFrom from, ChildDescriptors& child, ParentEnds& ends) {
             const int root = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             require(root >= 0, "open /");
             child.give(root, {0});
+            break;
+        }
+        case InputFrom::file: {
+            const int copy = fcntl(setup.input_file, F_DUPFD_CLOEXEC, 0);
+            require(copy >= 0, "fcntl F_DUPFD_CLOEXEC");
+            child.give(copy, {0});
             break;
         }
         case InputFrom::terminal: break;
@@ -270,7 +277,7 @@ RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
                 "a terminal for one end only");
         ends = connect_terminal(child);
     } else {
-        connect_input(setup.input, child, ends);
+        connect_input(setup, child, ends);
         connect_output(setup.output, child, ends);
     }
     input_ = ends.input;

@@ -46,8 +46,10 @@ struct ProgramRun {
 // How standard input and output of a started program are connected. A terminal is one pseudo-terminal
 // for both, which echoes what is typed and shows each line end as carriage return and line feed.
 // A full non-blocking pipe is filled before the program starts; what it was filled with is not part
-// of the output that the runner returns. A file is an unnamed temporary file, whose content is not read.
-enum class InputFrom { pipe, non_blocking_pipe, closed, directory, terminal };
+// of the output that the runner returns. An output file is an unnamed temporary file, whose content
+// is not read; an input file is the test's own open file (Setup::input_file), whose offset the
+// program shares with the test.
+enum class InputFrom { pipe, non_blocking_pipe, closed, directory, file, terminal };
 enum class OutputTo { pipe, full_non_blocking_pipe, abandoned_pipe, closed, file, terminal };
 
 // A resource limit that the program starts with (set by util-linux's prlimit). A dynamically linked
@@ -63,6 +65,8 @@ struct Setup {
     // When not empty, the program runs under strace with these arguments, which trace its system
     // calls or make them fail (see traced_programs).
     std::vector<std::string> strace = {};
+    // With InputFrom::file: the descriptor of the file.
+    int input_file = -1;
 };
 
 // One of the calculator programs, started as set up, with the default disposition for every signal,

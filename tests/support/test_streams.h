@@ -45,6 +45,38 @@ private:
     int reads_after_end_ = 0;
 };
 
+// A file, or a pipe that cannot seek: hands out a text a buffer at a time, takes back what the reader
+// gives back where it can seek, as a file's offset moves back, and counts how often it was offered.
+class FileSource final : public dialog::ByteSource {
+public:
+    enum class Kind { file, pipe };
+    explicit FileSource(std::string_view text, Kind kind = Kind::file) : text_(text), kind_(kind) {}
+
+    std::size_t read_some(std::span<char> buffer) override {
+        const std::size_t count = std::min(buffer.size(), text_.size() - offset_);
+        std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(offset_), count, buffer.begin());
+        offset_ += count;
+        return count;
+    }
+    bool give_back(std::size_t count) override {
+        ++offers_;
+        if (kind_ == Kind::pipe || count > offset_) {
+            return false;
+        }
+        offset_ -= count;
+        return true;
+    }
+
+    [[nodiscard]] std::string_view rest() const { return text_.substr(offset_); }
+    [[nodiscard]] int offers() const { return offers_; }
+
+private:
+    std::string_view text_;
+    Kind kind_;
+    std::size_t offset_ = 0;
+    int offers_ = 0;
+};
+
 // Hands out a long repeated text, filling each buffer.
 class RepeatedTextSource final : public dialog::ByteSource {
 public:
