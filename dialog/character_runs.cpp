@@ -182,7 +182,8 @@ CharacterRun scan(std::string_view text) {
             nonzero_end = length + 1;
         }
     }
-    CharacterRun run{text.substr(0, length)};
+    // Not substr, whose range check an unoptimised build keeps, and with it the C++ library.
+    CharacterRun run{std::string_view(text.data(), length)};
     if (digits) {
         if (first_nonzero == std::string_view::npos) {
             run.leading_zeros = length;

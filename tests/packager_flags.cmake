@@ -2,8 +2,10 @@
 # and checks that they reach its compile and link commands whole and win over the project's own:
 # --coverage links only where CXXFLAGS reach the link, repeated words stay (-isystem A -isystem B),
 # CPPFLAGS stand in front of CXXFLAGS, each word whole, and a stack protector that they turn off is
-# not turned on again.
-#   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -P packager_flags.cmake
+# not turned on again. The build is unoptimised, as Debian's noopt gives (no -O in CXXFLAGS), and its
+# programs must still need the C library alone: no range check of the C++ library may stay in them.
+#   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -DREADELF=<readelf>
+#         -P packager_flags.cmake
 unset(ENV{MAKEFLAGS})  # see tests/install_folders.cmake
 set(build ${WORK}/build)
 file(REMOVE_RECURSE ${WORK})
@@ -14,7 +16,16 @@ set(ENV{LDFLAGS} "")
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER}
                         -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target cuboid-prompt OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+set(programs menu-calculator circle-calculator cuboid-prompt)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target ${programs} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${READELF} -d ${build}/bin/${program} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+  list(FILTER needed EXCLUDE REGEX "\\[libc\\.so\\.[0-9]+\\]")
+  if(needed)
+    message(FATAL_ERROR "The unoptimised ${program} needs more than the C library: ${needed}")
+  endif()
+endforeach()
 
 file(READ ${build}/compile_commands.json commands)
 string(REGEX MATCH "\"command\": \"([^\"]*cuboid_prompt.cpp)\"" command "${commands}")

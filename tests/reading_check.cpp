@@ -103,6 +103,12 @@ struct Text {
     [[nodiscard]] std::string_view view() const { return {characters.data(), size}; }
 };
 
+// Characters of a text from `from` on, at most `count`: string_view's substr would bring its range
+// check, and with it the C++ library's exceptions, into a program that has the C library alone.
+std::string_view part(std::string_view text, std::size_t from, std::size_t count = std::string_view::npos) {
+    return {text.data() + from, std::min(count, text.size() - from)};
+}
+
 enum class Form { exponent, scientific, plain };
 
 Text written(bool negative, const Decimal& decimal, Form form) {
@@ -117,9 +123,9 @@ Text written(bool negative, const Decimal& decimal, Form form) {
         text.put("e");
         text.put_number(decimal.power);
     } else if (form == Form::scientific) {
-        text.put(digits.substr(0, 1));
+        text.put(part(digits, 0, 1));
         text.put(".");
-        text.put(digits.substr(1));
+        text.put(part(digits, 1));
         text.put(point > 0 ? "E+" : "E");
         text.put_number(point - 1);
     } else if (point <= 0) {
@@ -134,9 +140,9 @@ Text written(bool negative, const Decimal& decimal, Form form) {
             text.put("0");
         }
     } else {
-        text.put(digits.substr(0, static_cast<std::size_t>(point)));
+        text.put(part(digits, 0, static_cast<std::size_t>(point)));
         text.put(".");
-        text.put(digits.substr(static_cast<std::size_t>(point)));
+        text.put(part(digits, static_cast<std::size_t>(point)));
     }
     return text;
 }
@@ -208,7 +214,7 @@ Text formatted(bool negative, Decimal decimal) {
         return text;
     }
     if (decimal.size > 6) {
-        const std::string_view rest = decimal.view().substr(7);
+        const std::string_view rest = part(decimal.view(), 7);
         const char first_dropped = decimal.digits[6];
         const bool above_half =
             first_dropped > '5' || (first_dropped == '5' && rest.find_first_not_of('0') != rest.npos);
@@ -238,10 +244,10 @@ Text formatted(bool negative, Decimal decimal) {
         text.put(written(false, decimal, Form::plain).view());
         return text;
     }
-    text.put(digits.substr(0, 1));
+    text.put(part(digits, 0, 1));
     if (digits.size() > 1) {
         text.put(".");
-        text.put(digits.substr(1));
+        text.put(part(digits, 1));
     }
     text.put(exponent < 0 ? "e-" : "e+");
     const int magnitude = exponent < 0 ? -exponent : exponent;
