@@ -77,7 +77,7 @@ struct Typed {
 
 // menu-calculator under strace with the given injections, tracing the given calls.
 TracedRun run_menu_calculator(const std::vector<std::string>& injections, const std::string& expected,
-                              const Typed& typed = {}, const std::string& traced = "read,write,poll") {
+                              const Typed& typed = {}, const std::string& traced = "read,write,poll,select,pselect6") {
     const TraceFile trace;
     std::vector<std::string> arguments = {"-qq", "-o", trace.path(), "-e", "trace=" + traced};
     for (const std::string& injection : injections) {
@@ -104,13 +104,26 @@ bool starts_with(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
-// The dialog's own calls: reads of standard input, writes of standard output, and waits for either.
+// The system calls that a call of the dialog is made with: select is pselect6 on some C libraries.
+std::vector<std::string> system_calls(const std::string& call) {
+    if (call == "select") {
+        return {"select", "pselect6"};
+    }
+    return {call};
+}
+
+// The dialog's own calls: reads of standard input, writes of standard output, and waits for either,
+// with poll or, where poll refuses, with select.
 bool is_dialog_call(const std::string& line, const std::string& call) {
     if (call == "read") {
         return starts_with(line, "read(0,");
     }
     if (call == "write") {
         return starts_with(line, "write(1,");
+    }
+    if (call == "select") {
+        return starts_with(line, "select(1,") || starts_with(line, "select(2,") || starts_with(line, "pselect6(1,") ||
+               starts_with(line, "pselect6(2,");
     }
     return starts_with(line, "poll([{fd=0,") || starts_with(line, "poll([{fd=1,");
 }
@@ -123,7 +136,9 @@ int calls_before_the_dialogs(const std::vector<std::string>& calls, const std::s
         if (is_dialog_call(line, call)) {
             break;
         }
-        before += starts_with(line, call + "(") ? 1 : 0;
+        for (const std::string& name : system_calls(call)) {
+            before += starts_with(line, name + "(") ? 1 : 0;
+        }
     }
     return before;
 }
@@ -139,7 +154,7 @@ std::string dialog_call(const std::vector<std::string>& calls, const std::string
 }
 
 struct Fault {
-    std::string call;  // read, write or poll
+    std::string call;  // read, write, poll or select
     int ordinal;       // the dialog's call of that kind, counted from 1
     std::string injection;
     bool from_then_on = false;  // also every later call of the kind
@@ -181,6 +196,16 @@ const FaultCase fault_cases[] = {
      menu + wrong_choice},
     {"the wait for the radius failing (ESRCH)", {{"read", 2, "error=EAGAIN"}, {"poll", 1, "error=ESRCH"}},
      menu + circle_prompt + no_area},
+    // poll refuses to watch a descriptor under a limit of none (EINVAL): select waits in its place.
+    {"the wait for the letter refused by poll (EINVAL)", {{"read", 1, "error=EAGAIN"}, {"poll", 1, "error=EINVAL"}},
+     whole_run},
+    {"the wait for the letter refused by poll, select's interrupted",
+     {{"read", 1, "error=EAGAIN"}, {"poll", 1, "error=EINVAL"}, {"select", 1, "error=EINTR"}}, whole_run},
+    {"the wait for the radius refused by poll, select's failing (EBADF)",
+     {{"read", 2, "error=EAGAIN"}, {"poll", 1, "error=EINVAL"}, {"select", 1, "error=EBADF"}},
+     menu + circle_prompt + no_area},
+    {"the wait to write the result refused by poll, select's interrupted",
+     {{"write", 7, "error=EAGAIN"}, {"poll", 1, "error=EINVAL"}, {"select", 1, "error=EINTR"}}, whole_run},
 
     {"the first line's write interrupted", {{"write", 1, "error=EINTR"}}, whole_run},
     {"the result's write interrupted", {{"write", 7, "error=EINTR"}}, whole_run},
@@ -233,7 +258,11 @@ std::vector<std::string> injections_for(const FaultCase& row, const std::vector<
     std::vector<std::string> injections;
     for (const Fault& fault : row.faults) {
         const int when = calls_before_the_dialogs(plain_calls, fault.call) + fault.ordinal;
-        injections.push_back("inject=" + fault.call + ":" + fault.injection + ":when=" + std::to_string(when) +
+        std::string names;
+        for (const std::string& name : system_calls(fault.call)) {
+            names += (names.empty() ? "" : ",") + name;
+        }
+        injections.push_back("inject=" + names + ":" + fault.injection + ":when=" + std::to_string(when) +
                              (fault.from_then_on ? "+" : ""));
     }
     return injections;
