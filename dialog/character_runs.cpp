@@ -4,9 +4,10 @@
 #include <cstring>
 
 #ifdef __x86_64__
-#include <cpuid.h>
 #include <immintrin.h>
 #endif
+
+#include "dialog/processor_features.h"
 
 namespace dialog {
 namespace {
@@ -38,36 +39,44 @@ constexpr unsigned char distance_limit() {
     return 0;
 }
 
+// What a block holds: members alone, digits alone of which one is not zero (a block of blanks is
+// members), or some other byte.
+enum class BlockContents : unsigned char { members, digits_not_all_zeros, other_bytes };
+
 template <CharacterClass members>
-[[gnu::always_inline]] inline unsigned char largest_distance(const char* block) {
+[[gnu::always_inline]] inline BlockContents contents_of(const char* block) {
     unsigned char largest = 0;
     for (std::size_t i = 0; i < run_block_size; ++i) {
         largest = std::max(largest, distance<members>(static_cast<unsigned char>(block[i])));
     }
-    return largest;
+    if (largest > distance_limit<members>()) {
+        return BlockContents::other_bytes;
+    }
+    return members == CharacterClass::digit && largest > 0 ? BlockContents::digits_not_all_zeros
+                                                           : BlockContents::members;
 }
 
-// The whole blocks of members at the start of a text: their length, and for digits where the first
-// block that holds a non-zero digit starts and where the last one ends.
+// The whole blocks of members at the start of a text: their length, and for digits the offset where
+// the first block that holds a non-zero digit starts and the offset where the last one ends.
 struct Blocks {
     std::size_t length = 0;
-    std::size_t first_nonzero_block = std::string_view::npos;
-    std::size_t nonzero_end = 0;
+    std::size_t first_nonzero_block_start = std::string_view::npos;
+    std::size_t last_nonzero_block_end = 0;
 };
 
-template <CharacterClass members, unsigned char (*block_distance)(const char*)>
+template <BlockContents (*block_contents)(const char*)>
 [[gnu::always_inline]] inline Blocks whole_blocks(std::string_view text) {
     Blocks blocks;
     while (text.size() - blocks.length >= run_block_size) {
-        const unsigned char largest = block_distance(text.data() + blocks.length);
-        if (largest > distance_limit<members>()) {
+        const BlockContents contents = block_contents(text.data() + blocks.length);
+        if (contents == BlockContents::other_bytes) {
             break;
         }
-        if (members == CharacterClass::digit && largest > 0) {
-            if (blocks.first_nonzero_block == std::string_view::npos) {
-                blocks.first_nonzero_block = blocks.length;
+        if (contents == BlockContents::digits_not_all_zeros) {
+            if (blocks.first_nonzero_block_start == std::string_view::npos) {
+                blocks.first_nonzero_block_start = blocks.length;
             }
-            blocks.nonzero_end = blocks.length + run_block_size;
+            blocks.last_nonzero_block_end = blocks.length + run_block_size;
         }
         blocks.length += run_block_size;
     }
@@ -75,13 +84,7 @@ template <CharacterClass members, unsigned char (*block_distance)(const char*)>
 }
 
 #ifdef __x86_64__
-// Every x86-64 processor has SSE2, which tests a block 16 bytes at a time; one with AVX2 tests it 32
-// at a time, which halves the scan's share of reading a long input. The processor is asked once, the
-// first time a text holds a whole block, so that a dialog of short lines asks nothing.
-//
-// There a block is tested with the instructions that suit each class, and the result is given as a
-// largest distance that tells as much as the exact one: 0 for a block of blanks or of zeros alone, 9
-// for digits that are not all zeros, 0xff for a block with any other byte.
+// There a block is tested with the instructions that suit each class:
 // - Blanks: one table lookup a vector. Indexed by a byte's low four bits, the table gives the one
 //   blank with those bits (a space for 0, \t to \r for 9 to 13) and 0xff for the others, and a byte
 //   with its high bit set looks up 0: a byte is a blank exactly when it looks itself up.
@@ -93,7 +96,7 @@ template <CharacterClass members, unsigned char (*block_distance)(const char*)>
 }
 
 template <CharacterClass members>
-[[gnu::target("avx2")]] inline unsigned char largest_distance_avx2(const char* block) {
+[[gnu::target("avx2")]] inline BlockContents contents_of_avx2(const char* block) {
     if constexpr (members == CharacterClass::blank) {
         const __m256i blank_by_low_bits = _mm256_broadcastsi128_si256(
             _mm_setr_epi8(' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', '\v', '\f', '\r', -1, -1));
@@ -102,7 +105,7 @@ template <CharacterClass members>
             const __m256i bytes = vector_at(block + i);
             others = _mm256_or_si256(others, _mm256_xor_si256(_mm256_shuffle_epi8(blank_by_low_bits, bytes), bytes));
         }
-        return _mm256_testz_si256(others, others) != 0 ? 0 : 0xff;
+        return _mm256_testz_si256(others, others) != 0 ? BlockContents::members : BlockContents::other_bytes;
     } else {
         __m256i largest = _mm256_setzero_si256();
         for (std::size_t i = 0; i < run_block_size; i += sizeof(__m256i)) {
@@ -110,59 +113,33 @@ template <CharacterClass members>
         }
         const __m256i beyond = _mm256_subs_epu8(largest, _mm256_set1_epi8(distance_limit<members>()));
         if (_mm256_testz_si256(beyond, beyond) == 0) {
-            return 0xff;
+            return BlockContents::other_bytes;
         }
-        return _mm256_testz_si256(largest, largest) != 0 ? 0 : distance_limit<members>();
+        return _mm256_testz_si256(largest, largest) != 0 ? BlockContents::members : BlockContents::digits_not_all_zeros;
     }
 }
 
 template <CharacterClass members>
 [[gnu::target("avx2")]] Blocks whole_blocks_avx2(std::string_view text) {
-    return whole_blocks<members, largest_distance_avx2<members>>(text);
+    return whole_blocks<contents_of_avx2<members>>(text);
 }
+#endif
 
-bool processor_has_avx2() {
-    unsigned int eax = 0;
-    unsigned int ebx = 0;
-    unsigned int ecx = 0;
-    unsigned int edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) {
-        return false;
-    }
-    // The system must save the 256-bit registers when it switches threads: bits 1 and 2 of XCR0.
-    unsigned int xcr0 = 0;
-    unsigned int xcr0_high = 0;
-    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
-    constexpr unsigned int vector_state = 0b110;
-    if ((xcr0 & vector_state) != vector_state) {
-        return false;
-    }
-    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX2) != 0;
-}
-
-// -1 until the processor has been asked, then whether it has AVX2. Threads that ask at once store
-// the same answer; the compiler's atomic built-ins keep that defined without <atomic>, whose headers
-// need more of the C library than musl gives.
-signed char avx2_answer = -1;
-
+// The one choice of scanner: AVX2 where the processor has it (asked once, the first time a text
+// holds a whole block, so that a dialog of short lines asks nothing), else the portable loop, which
+// compilers turn into SSE2 on every x86-64 processor.
 template <CharacterClass members>
 Blocks find_whole_blocks(std::string_view text) {
     if (text.size() < run_block_size) {
         return {};
     }
-    signed char has_avx2 = __atomic_load_n(&avx2_answer, __ATOMIC_RELAXED);
-    if (has_avx2 < 0) {
-        has_avx2 = processor_has_avx2() ? 1 : 0;
-        __atomic_store_n(&avx2_answer, has_avx2, __ATOMIC_RELAXED);
+#ifdef __x86_64__
+    if (scans_with_avx2()) {
+        return whole_blocks_avx2<members>(text);
     }
-    return has_avx2 != 0 ? whole_blocks_avx2<members>(text) : whole_blocks<members, largest_distance<members>>(text);
-}
-#else
-template <CharacterClass members>
-Blocks find_whole_blocks(std::string_view text) {
-    return whole_blocks<members, largest_distance<members>>(text);
-}
 #endif
+    return whole_blocks<contents_of<members>>(text);
+}
 
 template <CharacterClass members>
 CharacterRun scan(std::string_view text) {
@@ -172,10 +149,10 @@ CharacterRun scan(std::string_view text) {
     // Where the first non-zero digit is, and where the stretch ends that holds the last one: a block,
     // then a character.
     std::size_t first_nonzero = std::string_view::npos;
-    if (digits && blocks.first_nonzero_block != std::string_view::npos) {
-        first_nonzero = text.find_first_not_of('0', blocks.first_nonzero_block);
+    if (digits && blocks.first_nonzero_block_start != std::string_view::npos) {
+        first_nonzero = text.find_first_not_of('0', blocks.first_nonzero_block_start);
     }
-    std::size_t nonzero_end = blocks.nonzero_end;
+    std::size_t nonzero_end = blocks.last_nonzero_block_end;
     for (; length < text.size() && is_member(members, text[length]); ++length) {
         if (digits && text[length] != '0') {
             first_nonzero = std::min(first_nonzero, length);

@@ -117,17 +117,19 @@ TEST(CharacterRuns, ARunOfANonMemberStopsWhereItStarts) {
     }
 }
 
-// One non-zero digit among zeros, at every place of three blocks and more: the zeros before it and
-// after it are counted exactly, inside a block and across the blocks' edges.
+// One non-zero digit, each of them, among zeros, at every place of three blocks and more: the zeros
+// before it and after it are counted exactly, inside a block and across the blocks' edges.
 TEST(CharacterRuns, CountsTheZerosAroundANonZeroDigitAtEveryPlace) {
     constexpr std::size_t length = 3 * run_block_size + 5;
-    for (std::size_t place = 0; place < length; ++place) {
-        std::string digits(length, '0');
-        digits[place] = '3';
-        const CharacterRun run = find_run(CharacterClass::digit, digits + "x");
-        EXPECT_EQ(run.text.size(), length);
-        EXPECT_EQ(run.leading_zeros, place);
-        EXPECT_EQ(run.trailing_zeros, length - place - 1);
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        for (std::size_t place = 0; place < length; ++place) {
+            std::string digits(length, '0');
+            digits[place] = digit;
+            const CharacterRun run = find_run(CharacterClass::digit, digits + "x");
+            EXPECT_EQ(run.text.size(), length);
+            EXPECT_EQ(run.leading_zeros, place) << digit;
+            EXPECT_EQ(run.trailing_zeros, length - place - 1) << digit;
+        }
     }
 }
 

@@ -319,7 +319,9 @@ std::string compared(const std::string& line) {
         return line;
     }
     const std::size_t end = std::min(line.find(", "), line.find(" = "));
-    return line.substr(0, end);
+    // 32-bit Linux seeks with _llseek, whose offset is 64 bits wide.
+    const std::size_t start = line.starts_with("_llseek(") ? 2 : 0;
+    return line.substr(start, end - start);
 }
 
 // After the C runtime's start-up, the program makes these calls and no others: it sets the output up
