@@ -14,6 +14,10 @@ namespace dialog {
 //
 // The factors pass through an asm statement after the one that sets the precision, and the product
 // through one before the one that restores it, so that the compiler forms the product between them.
+//
+// The x87 unit keeps its own wider exponent at any precision: a product that fell below double's
+// normal range would be rounded once there and again when stored. The dialogs' factors are floats
+// and 3.14, whose products of three lie between 2^-447 and 2^385, far inside double's normal range.
 #if FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1
 
 // Doubles are evaluated as doubles.

@@ -56,7 +56,7 @@ bool Reader::start_value() {
 // Takes characters while they can continue a number: a sign, digits with at most one point, then, after
 // at least one digit, an exponent mark, its sign and digits. Returns whether the text is a complete number.
 bool Reader::collect_real(DecimalNumber& number) {
-    if (take_minus()) {
+    if (take_sign_is_minus()) {
         number.set_negative();
     }
     bool has_digits =
@@ -72,7 +72,7 @@ bool Reader::collect_real(DecimalNumber& number) {
     if (!take('e') && !take('E')) {
         return true;
     }
-    if (take_minus()) {
+    if (take_sign_is_minus()) {
         number.set_exponent_negative();
     }
     return take_run(CharacterClass::digit,
@@ -81,7 +81,7 @@ bool Reader::collect_real(DecimalNumber& number) {
 
 // A sign and digits; a lone sign is not a number.
 bool Reader::collect_whole(DecimalNumber& number) {
-    if (take_minus()) {
+    if (take_sign_is_minus()) {
         number.set_negative();
     }
     return take_run(CharacterClass::digit,
@@ -106,7 +106,7 @@ bool Reader::take_run(CharacterClass members, UsePiece use) {
 }
 
 // Consumes a sign if one is next; tells whether it was a minus.
-bool Reader::take_minus() {
+bool Reader::take_sign_is_minus() {
     if (take('-')) {
         return true;
     }

@@ -50,7 +50,7 @@ private:
     bool collect_whole(DecimalNumber& number);
     template <typename UsePiece>
     bool take_run(CharacterClass members, UsePiece use);
-    bool take_minus();
+    bool take_sign_is_minus();
     bool take(char expected) {
         if (!has_unread() || buffer_[position_] != expected) {
             return false;

@@ -14,6 +14,6 @@ base64_of(icon cat ${SOURCE}/icon.svg)
 set(PAGE_ICON "data:image/svg+xml;base64,${icon}")
 string(REPLACE "|" " " programs "${PROGRAMS}")
 base64_of(module ${GZIP} -9nc ${MODULE})
-set(PAGE_MODULES "<script type=\"application/octet-stream\" id=\"programs-module\" data-programs=\"${programs}\">${module}</script>\n")
+set(PAGE_MODULE "<script type=\"application/octet-stream\" id=\"programs-module\" data-programs=\"${programs}\">${module}</script>\n")
 configure_file(${SOURCE}/index.html ${PAGE}/index.html @ONLY)
 

@@ -2,7 +2,7 @@
 // and what is typed are on the screen, and a line typed goes to the program when Enter is pressed,
 // as a terminal hands it over in its usual (canonical) mode.
 //
-// A program's read waits for the person without freezing the page: the modules are transformed by
+// A program's read waits for the person without freezing the page: the module is transformed by
 // binaryen's Asyncify, so that the read can return to the page, which runs the program on from the
 // same place once a line has come. That needs no worker, no shared memory and no special headers.
 //

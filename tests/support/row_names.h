@@ -3,7 +3,7 @@
 // A table's rows as GoogleTest cases of their own, each named by its place in the table and what it
 // says or types, so that --gtest_filter runs one row, and a failure or a skip names it: the number
 // (two digits at least), then the first 40 characters with every run of those that a name cannot
-// hold made one underscore. The 8th row, typed "b\n1.5\n2\n3\n", is 07_b_1_5_2_3.
+// hold made one underscore. The 3rd row of the menu's table, typed "b\n1.5\n2\n3\n", is 02_b_1_5_2_3.
 
 #include <cctype>
 #include <cstddef>
