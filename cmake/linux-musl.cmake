@@ -58,7 +58,4 @@ set(CMAKE_CXX_FLAGS_INIT "-specs=${specs}${cxx_includes} -include ${CMAKE_CURREN
 # built for glibc, and only header-only parts of the C++ library are used.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_FIND_ROOT_PATH ${musl_libraries})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/find_root_only.cmake)

@@ -92,14 +92,22 @@ endif()
 set(CALCULATOR_COPYRIGHT_YEARS ${CMAKE_MATCH_1})
 set(CALCULATOR_AUTHORS ${CMAKE_MATCH_2})
 
-# release-facts.txt: these facts, and the programs and the documents that CMakeLists.txt lists, for the
-# scripts, which read them there.
+# release-facts.txt: these facts, the programs and the documents that CMakeLists.txt lists, and the size
+# of the programs' input buffer (dialog/reader.h), for the scripts, which read them there
+# (packaging/facts.sh).
 function(write_release_facts)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/dialog/reader.h buffer_line REGEX "standard_buffer_size = [0-9']+;")
+  string(REGEX REPLACE ".*= ([0-9']+).*" "\\1" input_buffer_size "${buffer_line}")
+  string(REPLACE "'" "" input_buffer_size "${input_buffer_size}")
+  if(NOT input_buffer_size MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "dialog/reader.h gives no standard_buffer_size")
+  endif()
   list(JOIN CALCULATOR_PROGRAMS " " programs)
   list(JOIN CALCULATOR_DOCUMENTS " " documents)
   file(WRITE ${CMAKE_BINARY_DIR}/release-facts.txt
        "version=${CALCULATOR_VERSION}\ndevelopment=${CALCULATOR_DEVELOPMENT_BUILD}\ndate=${CALCULATOR_RELEASE_DATE}\n"
        "authors=${CALCULATOR_AUTHORS}\ncopyright=${CALCULATOR_COPYRIGHT}\nprograms=${programs}\n"
        "documents=${documents}\ncommit=${CALCULATOR_COMMIT_ID}\nepoch=${CALCULATOR_RELEASE_EPOCH}\n"
-       "windows_version=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${CALCULATOR_VERSION_BUILD}\n")
+       "windows_version=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${CALCULATOR_VERSION_BUILD}\n"
+       "input_buffer_size=${input_buffer_size}\n")
 endfunction()

@@ -201,7 +201,7 @@ const ReadCase<float> ties_to_even[] = {
      0.0f, ended, ""},
     {"7.006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156251e-46",
      std::numeric_limits<float>::denorm_min(), ended, ""},
-    // Halfway between the largest subnormal and the smallest normal value, 113 significant digits:
+    // Halfway between the largest subnormal and the smallest normal value, the most significant digits:
     // ties to the even neighbour, the smallest normal value. One digit less rounds down.
     {"0."
      "00000000000000000000000000000000000001175494280757364291727882991035766513322858992758990427682963118425003064965"

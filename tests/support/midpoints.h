@@ -19,8 +19,8 @@ inline double midpoint_away_from_zero(float value) {
 }
 
 // A midpoint's exact decimal form in scientific notation: the mantissa keeps its point and drops its
-// trailing zeros, so that it ends in a digit that is not zero. A midpoint has at most 113 significant
-// digits, far fewer than the 200 asked for, so the digits are exact.
+// trailing zeros, so that it ends in a digit that is not zero. A midpoint has far fewer significant
+// digits than the 200 asked for (decimal_number.h counts them), so the digits are exact.
 struct ExactText {
     std::string mantissa;
     std::string exponent;
