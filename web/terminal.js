@@ -215,10 +215,32 @@ async function run(module, name, input, console) {
   }
 }
 
+// The module from its block, each step of the way named in what it throws: the browser's own words
+// ("Failed to fetch") tell nothing of a damaged page.
 async function compileEmbedded() {
-  const packed = Uint8Array.from(atob(moduleBlock.textContent), (character) => character.charCodeAt(0));
-  const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return WebAssembly.compile(await new Response(unpacked).arrayBuffer());
+  if (moduleBlock.textContent.trim() === '') {
+    throw new Error('its block is empty');
+  }
+  let packed;
+  try {
+    packed = Uint8Array.from(atob(moduleBlock.textContent), (character) => character.charCodeAt(0));
+  } catch {
+    throw new Error('its text is not base64');
+  }
+  const parts = [];
+  try {
+    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+    for (let part = await reader.read(); !part.done; part = await reader.read()) {
+      parts.push(part.value);
+    }
+  } catch {
+    throw new Error('its gzip data is cut short or damaged');
+  }
+  try {
+    return await WebAssembly.compile(await new Blob(parts).arrayBuffer());
+  } catch (error) {
+    throw new Error(`it is no WebAssembly module that this browser can compile: ${error.message}`);
+  }
 }
 
 // The module is compiled once, when a program first runs. One that cannot be unpacked or compiled is
@@ -309,6 +331,7 @@ function placeCaret(offset) {
     }
     left -= node.length;
   }
+  range.collapse(true);  // a start moved back leaves the end where it was: a selection, not a caret
   const selection = getSelection();
   selection.removeAllRanges();
   selection.addRange(range);
@@ -400,7 +423,9 @@ async function start(name) {
 
 // The line typed so far, and what a terminal's line editing does with it: Enter sends it with its
 // line end and it stays on the screen; Ctrl+D sends it without one, or, on an empty line, ends the
-// input; Ctrl+U erases it; Ctrl+C interrupts the program, unless there is a selection to copy.
+// input; Ctrl+U erases it; Tab types a tab, as a terminal passes it on; Ctrl+C interrupts the
+// program, unless there is a selection to copy. Esc lets the next Tab leave the terminal, as in a
+// browser's code editors, so that a keyboard user is not held in it.
 function send(text) {
   show(text);
   input.send(text);
@@ -420,6 +445,43 @@ function interrupt() {
   show(`${line.textContent}^C\n`);
   input.interrupt();
 }
+// Replaces the selected part of the typed line with a text, or puts it in at the caret, and leaves
+// the caret after it; each whole line that this makes is sent (all in one piece, however many there
+// are), and the rest stays typed.
+function typeIn(text) {
+  const [start, end] = selectedPart();
+  const typed = line.textContent;
+  const lines = (typed.slice(0, start) + text).split('\n');
+  const rest = lines.pop();
+  if (lines.length > 0) {
+    send(`${lines.join('\n')}\n`);
+  }
+  line.textContent = rest + typed.slice(end);
+  placeCaret(rest.length);
+}
+let tabLeaves = false;
+// The keys the page handles itself, wherever the focus is in the page; tells whether the key was one.
+function lineEditingKey(event) {
+  if (event.altKey || event.metaKey) {
+    return false;
+  }
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  const leaving = tabLeaves;
+  tabLeaves = key === 'Escape';
+  if (event.ctrlKey && key === 'd') {
+    endOrSend();
+  } else if (event.ctrlKey && key === 'u') {
+    line.textContent = '';
+  } else if (event.ctrlKey && key === 'c' && getSelection().isCollapsed) {
+    interrupt();
+  } else if (key === 'Tab' && !event.ctrlKey && !event.shiftKey && !leaving) {
+    typeIn('\t');
+  } else {
+    return false;
+  }
+  event.preventDefault();
+  return true;
+}
 line.addEventListener('beforeinput', (event) => {
   if (input && (event.inputType === 'insertParagraph' || event.inputType === 'insertLineBreak')) {
     event.preventDefault();
@@ -427,48 +489,45 @@ line.addEventListener('beforeinput', (event) => {
   }
 });
 line.addEventListener('keydown', (event) => {
-  if (!input || !event.ctrlKey || event.altKey || event.metaKey) {
-    return;
-  }
-  const key = event.key.toLowerCase();
-  if (key === 'd') {
-    event.preventDefault();
-    endOrSend();
-  } else if (key === 'u') {
-    event.preventDefault();
-    line.textContent = '';
-  } else if (key === 'c' && getSelection().isCollapsed) {
-    event.preventDefault();
-    interrupt();
+  if (input) {
+    lineEditingKey(event);
   }
 });
-// A paste replaces what is selected, or goes in at the caret; each whole line it makes is sent (all
-// in one piece, however many there are), and the rest stays typed.
-line.addEventListener('paste', (event) => {
+// A paste anywhere in the page while a program runs goes into the typed line: where its selection or
+// caret is, or at its end when the focus was elsewhere, as after a selection made with the mouse.
+document.addEventListener('paste', (event) => {
+  if (!input || (event.target !== line && !terminal.contains(event.target) && event.target !== document.body)) {
+    return;
+  }
   event.preventDefault();
-  if (!input) {
-    return;
-  }
-  const pasted = event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n');
-  const [start, end] = selectedPart();
-  const typed = line.textContent;
-  const lines = (typed.slice(0, start) + pasted).split('\n');
-  const rest = lines.pop();
-  if (lines.length > 0) {
-    send(`${lines.join('\n')}\n`);
-  }
-  line.textContent = rest + typed.slice(end);
-  placeCaret(rest.length);
-});
-// A key typed while the focus is on no control, as after a selection made with the mouse, goes to the
-// typed line, at its end, as a terminal emulator gives it to the program.
-document.addEventListener('keydown', (event) => {
-  const typing = event.key.length === 1 || event.key === 'Enter' || event.key === 'Backspace';
-  if (input && typing && !event.ctrlKey && !event.altKey && !event.metaKey &&
-      (document.activeElement === document.body || terminal.contains(document.activeElement)) &&
-      document.activeElement !== line) {
+  if (document.activeElement !== line) {
     line.focus();
     placeCaret(line.textContent.length);
+  }
+  typeIn(event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n'));
+});
+// A key typed while the focus is on no control, as after a selection made with the mouse, goes to the
+// typed line, at its end, as a terminal emulator gives it to the program: printable keys, Enter and
+// Backspace by their own default, which then acts in the line, and the keys of line editing here.
+document.addEventListener('keydown', (event) => {
+  const elsewhere = (document.activeElement === document.body || terminal.contains(document.activeElement)) &&
+                    document.activeElement !== line;
+  if (!input || !elsewhere || event.altKey || event.metaKey) {
+    return;
+  }
+  const typing = !event.ctrlKey && (event.key.length === 1 || event.key === 'Enter' || event.key === 'Backspace');
+  const editing = event.ctrlKey && ['d', 'u', 'v'].includes(event.key.toLowerCase());
+  if (typing || editing) {
+    line.focus();
+    placeCaret(line.textContent.length);
+  }
+  if (event.key === 'Backspace' && !event.ctrlKey) {
+    // Firefox drops a Backspace whose focus moved while it was pressed: it is done here.
+    event.preventDefault();
+    line.textContent = line.textContent.slice(0, -1);
+    placeCaret(line.textContent.length);
+  } else if (editing) {
+    lineEditingKey(event);
   }
 });
 // A click in the terminal goes to the line, unless it ended a selection, which stays to be copied.
@@ -482,7 +541,7 @@ terminal.addEventListener('click', (event) => {
 endInputButton.addEventListener('pointerdown', (event) => event.preventDefault());
 endInputButton.addEventListener('click', () => input && endOrSend());
 
-for (const name of moduleBlock.dataset.programs.split(' ')) {
+for (const name of moduleBlock?.dataset.programs?.split(' ') ?? []) {
   const button = document.createElement('button');
   button.type = 'button';
   button.textContent = name;
@@ -499,7 +558,8 @@ if (location.protocol === 'http:' || location.protocol === 'https:') {
   manifest.rel = 'manifest';
   manifest.href = 'manifest.webmanifest';
   document.head.append(manifest);
-  navigator.serviceWorker?.register('service-worker.js', { updateViaCache: 'none' })
+  const build = document.querySelector('meta[name="build"]').content;
+  navigator.serviceWorker?.register(`service-worker.js?build=${build}`, { updateViaCache: 'none' })
     .catch((error) => console.warn(`The page is not kept for use offline: ${error.message}`));
   // The worker answers this page from what it kept and looks for a newer build meanwhile.
   navigator.serviceWorker?.addEventListener('message', (event) => {
@@ -510,5 +570,12 @@ if (location.protocol === 'http:' || location.protocol === 'https:') {
   navigator.serviceWorker?.controller?.postMessage('newer build?');
 }
 
-start(buttons[0].dataset.program);
+if (buttons.length > 0) {
+  start(buttons[0].dataset.program);
+} else {
+  setEditable(false);
+  endInputButton.hidden = true;
+  status.textContent = 'This page is damaged: the programs\' module is missing from it, so no program can run. ' +
+                       'Download the page again, or build it again.';
+}
 }
