@@ -12,23 +12,30 @@ function(base64_of variable)
 endfunction()
 
 # A script as the page ships it: without the lines that are comments alone, which are a tenth of its
-# bytes. The scripts hold no string that runs over several lines, which this would cut.
+# bytes, nor those that are only for the linter. The scripts hold no string that runs over several
+# lines, which this would cut.
 function(read_script file variable)
   file(READ ${file} text)
   string(REGEX REPLACE "^[ ]*//[^\n]*\n" "" text "${text}")
-  string(REGEX REPLACE "\n[ ]*//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "\n[ ]*(//|/\\* (exported|global) )[^\n]*" "" text "${text}")
+  string(REPLACE "'use strict';\n" "" text "${text}")
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
 file(READ ${SOURCE}/terminal.css PAGE_STYLE)
-read_script(${SOURCE}/terminal.js PAGE_SCRIPT)
+# The page's script: the programs' side, the terminal, the updates, in one block (index.html).
+set(PAGE_SCRIPT "")
+foreach(part programs terminal updates)
+  read_script(${SOURCE}/${part}.js text)
+  string(APPEND PAGE_SCRIPT "${text}")
+endforeach()
 base64_of(icon cat ${SOURCE}/icon.svg)
 set(PAGE_ICON "data:image/svg+xml;base64,${icon}")
 string(REPLACE "|" " " programs "${PROGRAMS}")
 base64_of(module ${GZIP} -9nc ${MODULE})
 set(PAGE_MODULE "<script type=\"application/octet-stream\" id=\"programs-module\" data-programs=\"${programs}\">${module}</script>\n")
 set(made_of "")
-foreach(file index.html terminal.css terminal.js icon.svg service-worker.js manifest.webmanifest)
+foreach(file index.html terminal.css programs.js terminal.js updates.js icon.svg service-worker.js manifest.webmanifest)
   file(SHA256 ${SOURCE}/${file} hash)
   string(APPEND made_of "${file} ${hash}\n")
 endforeach()
