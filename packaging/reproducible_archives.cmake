@@ -17,12 +17,14 @@ endfunction()
 # cpack wrote them from, and the folders in data.tar.gz those of the staged folders: both follow the
 # umask. data.tar.gz is made again from its own entries in name order, and the members are put
 # together again by ar in deterministic mode (mode 644, owner 0 and time 0 for each), in the order
-# that dpkg requires.
+# that dpkg requires. cpack counts a folder's own size into Installed-Size, which depends on the file
+# system that the package was staged on: it is worked out again as dpkg-gencontrol does, each file's
+# size in KiB rounded up and one KiB for each folder, and control.tar.gz is made again.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(members debian-binary control.tar.gz data.tar.gz)
   set(unpacked ${CPACK_TOPLEVEL_DIRECTORY}/deb-members)
   file(REMOVE_RECURSE ${unpacked})
-  file(MAKE_DIRECTORY ${unpacked}/data)
+  file(MAKE_DIRECTORY ${unpacked}/data ${unpacked}/control)
   execute_process(COMMAND ${CPACK_CALCULATOR_AR} x ${package} ${members} WORKING_DIRECTORY ${unpacked}
                   COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND tar -xzf ${unpacked}/data.tar.gz -C ${unpacked}/data COMMAND_ERROR_IS_FATAL ANY)
@@ -31,6 +33,24 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   string(REPLACE "\n" ";" data_entries "${data_entries}")
   list(SORT data_entries)
   write_tar_gz(${unpacked}/data.tar.gz ${unpacked}/data "${data_entries}")
+
+  set(installed_kib 0)
+  foreach(entry IN LISTS data_entries)
+    if(IS_DIRECTORY ${unpacked}/data/${entry})
+      math(EXPR installed_kib "${installed_kib} + 1")
+    else()
+      file(SIZE ${unpacked}/data/${entry} size)
+      math(EXPR installed_kib "${installed_kib} + (${size} + 1023) / 1024")
+    endif()
+  endforeach()
+  execute_process(COMMAND tar -xzf ${unpacked}/control.tar.gz -C ${unpacked}/control COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND tar -tzf ${unpacked}/control.tar.gz OUTPUT_VARIABLE control_entries COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "\n$" "" control_entries "${control_entries}")
+  string(REPLACE "\n" ";" control_entries "${control_entries}")
+  file(READ ${unpacked}/control/control control)
+  string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${installed_kib}\n" control "${control}")
+  file(WRITE ${unpacked}/control/control "${control}")
+  write_tar_gz(${unpacked}/control.tar.gz ${unpacked}/control "${control_entries}")
   file(REMOVE ${package})
   execute_process(COMMAND ${CPACK_CALCULATOR_AR} rcD ${package} ${members} WORKING_DIRECTORY ${unpacked}
                   COMMAND_ERROR_IS_FATAL ANY)
