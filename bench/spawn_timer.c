@@ -1,8 +1,10 @@
 /* Times the start of programs, in turns: spawn_timer ROUNDS INPUT PROGRAM... runs each program once a
-   round, one after the other, with INPUT as standard input and /dev/null as standard output. For each
-   program it prints one line: the median wall time in milliseconds, then the median of its time over
-   the first program's in the same round, with the first and third quartiles of that ratio, which
-   tell the noise. Each run is timed from just before posix_spawn to the end of waitpid, so that the
+   round, one after the other, with INPUT as standard input and /dev/null as standard output, after
+   a tenth as many rounds again that warm the caches and are not counted. Each round begins with
+   another program, in turn, so that none always runs first or after the same one. For each program
+   it prints one line: the median wall time in milliseconds, then the median of its time over the
+   first program's in the same round, with the first and third quartiles of that ratio, which tell
+   the noise. Each run is timed from just before posix_spawn to the end of waitpid, so that the
    cost of the timer itself is small beside a program's start (a shell's fork and exec of itself costs
    more than the programs measured). */
 #include <fcntl.h>
@@ -59,9 +61,13 @@ int main(int argc, char **argv) {
     const int programs = argc - 3;
     double *times = malloc(sizeof(double) * (size_t)rounds * (size_t)programs);
     double *ratios = malloc(sizeof(double) * (size_t)rounds);
-    for (int round = 0; round < rounds; ++round) {
-        for (int p = 0; p < programs; ++p) {
-            times[p * rounds + round] = run_ms(argv[3 + p], argv[2]);
+    for (int round = -rounds / 10; round < rounds; ++round) {
+        for (int turn = 0; turn < programs; ++turn) {
+            const int p = (turn + (round < 0 ? 0 : round)) % programs;
+            const double elapsed = run_ms(argv[3 + p], argv[2]);
+            if (round >= 0) {
+                times[p * rounds + round] = elapsed;
+            }
         }
     }
     for (int p = 0; p < programs; ++p) {
