@@ -3,8 +3,8 @@
    output's two signal settings (with musl's restorer), four writes, one read (which takes both
    lines) and a seek back past the letter, two writes, the read of the rest and a seek back past the
    number, one write, and the exit. What it costs is the kernel's start and end of a process and those
-   calls alone; bench/run checks with strace that the calls are the same, whole. Built with -nostdlib -static and READ_SIZE, the
-   size of the programs' reads; it starts at _start. */
+   calls alone; bench/run checks with strace that the calls are the same, whole. Built with -nostdlib
+   -static and READ_SIZE, the size of the programs' reads; it starts at _start. */
 static long call4(long number, long first, long second, long third, long fourth) {
     long result;
     register long r10 __asm__("r10") = fourth;

@@ -1,7 +1,7 @@
 /* Times the start of programs, in turns: spawn_timer ROUNDS INPUT PROGRAM... runs each program once a
    round, one after the other, with INPUT as standard input and /dev/null as standard output, after
-   a tenth as many rounds again that warm the caches and are not counted. Each round begins with
-   another program, in turn, so that none always runs first or after the same one. For each program
+   a tenth as many rounds again that warm the caches and are not counted. Each round runs the
+   programs in an order of its own, shuffled, so that none always runs first or after the same one. For each program
    it prints one line: the median wall time in milliseconds, then the median of its time over the
    first program's in the same round, with the first and third quartiles of that ratio, which tell
    the noise. Each run is timed from just before posix_spawn to the end of waitpid, so that the
@@ -61,15 +61,28 @@ int main(int argc, char **argv) {
     const int programs = argc - 3;
     double *times = malloc(sizeof(double) * (size_t)rounds * (size_t)programs);
     double *ratios = malloc(sizeof(double) * (size_t)rounds);
+    int *order = malloc(sizeof(int) * (size_t)programs);
+    unsigned long long state = 0x9e3779b97f4a7c15ULL; /* the same shuffles in every run */
     for (int round = -rounds / 10; round < rounds; ++round) {
+        for (int p = 0; p < programs; ++p) {
+            order[p] = p;
+        }
+        for (int p = programs - 1; p > 0; --p) { /* Fisher-Yates, with an LCG's high bits */
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const int other = (int)((state >> 33) % (unsigned long long)(p + 1));
+            const int kept = order[p];
+            order[p] = order[other];
+            order[other] = kept;
+        }
         for (int turn = 0; turn < programs; ++turn) {
-            const int p = (turn + (round < 0 ? 0 : round)) % programs;
+            const int p = order[turn];
             const double elapsed = run_ms(argv[3 + p], argv[2]);
             if (round >= 0) {
                 times[p * rounds + round] = elapsed;
             }
         }
     }
+    free(order);
     for (int p = 0; p < programs; ++p) {
         for (int round = 0; round < rounds; ++round) {
             ratios[round] = times[p * rounds + round] / times[round];

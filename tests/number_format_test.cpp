@@ -3,9 +3,11 @@
 
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "dialog/dialog.h"
+#include "support/row_names.h"
 
 namespace dialog {
 namespace {
@@ -78,12 +80,18 @@ const FormatCase format_cases[] = {
     {-infinity, "-inf"},
 };
 
-TEST(FormatNumber, WritesSixSignificantDigitsAndThreeExponentDigits) {
-    const ExponentDigitsSetting unset(nullptr);
-    for (const auto& row : format_cases) {
-        EXPECT_EQ(format_number(row.value).view(), row.text) << "for " << row.value;
-    }
+void PrintTo(const FormatCase& row, std::ostream* out) {
+    *out << row.text;
 }
+
+// Each row a case of its own, named after the text it must give.
+class FormatRow : public ::testing::TestWithParam<FormatCase> {};
+TEST_P(FormatRow, WritesSixSignificantDigitsAndThreeExponentDigits) {
+    const ExponentDigitsSetting unset(nullptr);
+    EXPECT_EQ(format_number(GetParam().value).view(), GetParam().text) << "for " << GetParam().value;
+}
+INSTANTIATE_TEST_SUITE_P(Rows, FormatRow, ::testing::ValuesIn(format_cases),
+                         [](const auto& row) { return test_support::row_name(row.index, row.param.text); });
 
 struct SettingCase {
     const char* setting;

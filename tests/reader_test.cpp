@@ -70,17 +70,30 @@ void check_read(const ReadCase<Value>& row, Read read) {
     check_read_of(row, blank_blocks + row.input, read);
 }
 
-// A table of reads as a suite of its own, whose rows are cases named after their inputs.
+// Each read's tables, as suites of one test whose rows are cases named after their inputs: a table
+// is instantiated under a name of its own (CompleteNumbers/ReadReal.FollowsTheReadingRules/03_2_5).
 template <typename Value>
 class ReadRow : public ::testing::TestWithParam<ReadCase<Value>> {};
+using ReadReal = ReadRow<float>;
+using ReadChoice = ReadRow<char>;
+using ReadWhole = ReadRow<std::int32_t>;
+TEST_P(ReadReal, FollowsTheReadingRules) {
+    check_read(GetParam(), [](Reader& reader) { return reader.read_real(); });
+}
+TEST_P(ReadChoice, FollowsTheReadingRules) {
+    check_read(GetParam(), [](Reader& reader) { return reader.read_choice(); });
+}
+TEST_P(ReadWhole, FollowsTheReadingRules) {
+    check_read(GetParam(), [](Reader& reader) { return reader.read_whole(); });
+}
 
 template <typename Value>
 void PrintTo(const ReadCase<Value>& row, std::ostream* out) {
     *out << ::testing::PrintToString(row.input);
 }
 
-#define READ_ROWS(suite, table)                                       \
-    INSTANTIATE_TEST_SUITE_P(Rows, suite, ::testing::ValuesIn(table), \
+#define READ_ROWS(table_name, suite, table)                                 \
+    INSTANTIATE_TEST_SUITE_P(table_name, suite, ::testing::ValuesIn(table), \
                              [](const auto& row) { return test_support::row_name(row.index, row.param.input); })
 
 constexpr InputState good = InputState::good;
@@ -119,12 +132,7 @@ const ReadCase<float> complete_numbers[] = {
 };
 // clang-format on
 
-using ReadRealCompleteNumbers = ReadRow<float>;
-TEST_P(ReadRealCompleteNumbers, CollectsASignDigitsWithOnePointAndAnExponent) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_real(); });
-}
-READ_ROWS(ReadRealCompleteNumbers, complete_numbers);
+READ_ROWS(CompleteNumbers, ReadReal, complete_numbers);
 
 // Not a complete number: 0, and the collected characters are gone.
 // clang-format off
@@ -145,12 +153,7 @@ const ReadCase<float> incomplete_numbers[] = {
 };
 // clang-format on
 
-using ReadRealIncompleteNumbers = ReadRow<float>;
-TEST_P(ReadRealIncompleteNumbers, GivesZeroAndFailsForAnIncompleteNumber) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_real(); });
-}
-READ_ROWS(ReadRealIncompleteNumbers, incomplete_numbers);
+READ_ROWS(IncompleteNumbers, ReadReal, incomplete_numbers);
 
 // Beyond the single-precision range: the largest finite value with the input's sign.
 // clang-format off
@@ -163,12 +166,7 @@ const ReadCase<float> beyond_the_range[] = {
 };
 // clang-format on
 
-using ReadRealBeyondTheRange = ReadRow<float>;
-TEST_P(ReadRealBeyondTheRange, GivesTheLargestValueAndFailsBeyondTheRange) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_real(); });
-}
-READ_ROWS(ReadRealBeyondTheRange, beyond_the_range);
+READ_ROWS(BeyondTheRange, ReadReal, beyond_the_range);
 
 // Too small: rounds to zero or a subnormal value like any other value, and succeeds.
 // clang-format off
@@ -181,12 +179,7 @@ const ReadCase<float> too_small[] = {
 };
 // clang-format on
 
-using ReadRealTooSmall = ReadRow<float>;
-TEST_P(ReadRealTooSmall, RoundsTooSmallANumberToZeroOrASubnormalValue) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_real(); });
-}
-READ_ROWS(ReadRealTooSmall, too_small);
+READ_ROWS(TooSmall, ReadReal, too_small);
 
 // Exactly halfway between two neighbours: the one with the even significand. Anything above or below
 // the exact midpoint, however far out, decides.
@@ -227,19 +220,9 @@ const ReadCase<float> longest_parser_texts[] = {
 };
 // clang-format on
 
-using ReadRealLongestParserTexts = ReadRow<float>;
-TEST_P(ReadRealLongestParserTexts, KeepsThePowerOfTheLongestParserText) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_real(); });
-}
-READ_ROWS(ReadRealLongestParserTexts, longest_parser_texts);
+READ_ROWS(LongestParserTexts, ReadReal, longest_parser_texts);
 
-using ReadRealTiesToEven = ReadRow<float>;
-TEST_P(ReadRealTiesToEven, RoundsATieToTheEvenNeighbour) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_real(); });
-}
-READ_ROWS(ReadRealTiesToEven, ties_to_even);
+READ_ROWS(TiesToEven, ReadReal, ties_to_even);
 
 // clang-format off
 const ReadCase<char> first_non_blank_characters[] = {
@@ -249,12 +232,7 @@ const ReadCase<char> first_non_blank_characters[] = {
 };
 // clang-format on
 
-using ReadChoiceFirstNonBlankCharacters = ReadRow<char>;
-TEST_P(ReadChoiceFirstNonBlankCharacters, TakesTheFirstCharacterThatIsNotBlank) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_choice(); });
-}
-READ_ROWS(ReadChoiceFirstNonBlankCharacters, first_non_blank_characters);
+READ_ROWS(FirstNonBlankCharacters, ReadChoice, first_non_blank_characters);
 
 // clang-format off
 const ReadCase<std::int32_t> signs_and_digits[] = {
@@ -283,12 +261,7 @@ const ReadCase<std::int32_t> signs_and_digits[] = {
 };
 // clang-format on
 
-using ReadWholeSignsAndDigits = ReadRow<std::int32_t>;
-TEST_P(ReadWholeSignsAndDigits, FollowsTheReadingRules) {
-    const auto& row = GetParam();
-    check_read(row, [](Reader& reader) { return reader.read_whole(); });
-}
-READ_ROWS(ReadWholeSignsAndDigits, signs_and_digits);
+READ_ROWS(SignsAndDigits, ReadWhole, signs_and_digits);
 
 TEST(ReadSequence, SeveralValuesOnOneLineAnswerSeveralReads) {
     TextSource source("2 3\n4");
