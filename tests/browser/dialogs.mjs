@@ -146,7 +146,7 @@ export async function runDialog(page, url, scenario) {
   await limited(page.goto(url, { waitUntil: 'load' }), 'the page to load');
   await limited(page.click(`button[data-program="${scenario.program}"]`), 'a click on the program\'s button');
   // A long paste takes seconds by design.
-  const limit = scenario.timed ? 6 * LIMIT_MS : LIMIT_MS;
+  const limit = scenario.timed ? 3 * LIMIT_MS : LIMIT_MS;
   // Each prompt awaited is a new one: the screen has grown since the prompt before it.
   let shown = 0;
   for (const [i, step] of scenario.steps.entries()) {
