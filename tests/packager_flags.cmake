@@ -3,7 +3,8 @@
 # --coverage links only where CXXFLAGS reach the link, repeated words stay (-isystem A -isystem B),
 # CPPFLAGS stand in front of CXXFLAGS, each word whole, and a stack protector that they turn off is
 # not turned on again. The build is unoptimised, as Debian's noopt gives (no -O in CXXFLAGS), and its
-# programs must still need the C library alone: no range check of the C++ library may stay in them.
+# programs must still need the C library alone: no range check or assertion of the C++ library may
+# need its shared library.
 #   cmake -DSOURCE=<sources> -DWORK=<scratch folder> -DGENERATOR=<generator> -DCOMPILER=<c++> -DREADELF=<readelf>
 #         -P packager_flags.cmake
 unset(ENV{MAKEFLAGS})  # see tests/install_folders.cmake
@@ -21,7 +22,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target ${programs} O
 foreach(program IN LISTS programs)
   execute_process(COMMAND ${READELF} -d ${build}/bin/${program} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
-  list(FILTER needed EXCLUDE REGEX "\\[libc\\.so\\.[0-9]+\\]")
+  # The C library and its dynamic loader (ld-linux-x86-64.so.2, ld64.so.2, ld.so.1), which its
+  # unwinder's lookup (_dl_find_object) may name.
+  list(FILTER needed EXCLUDE REGEX "\\[(libc\\.so\\.[0-9]+|ld[-.a-z0-9_]*\\.so\\.[0-9]+)\\]")
   if(needed)
     message(FATAL_ERROR "The unoptimised ${program} needs more than the C library: ${needed}")
   endif()
