@@ -177,7 +177,7 @@ try {
     } else {
       console.log(`${browser.name}: skipped: whether the page can be installed (the browser installs none)`);
     }
-    await updateChecks(browser.name, instance, unpacked, base, log, result);
+    await updateChecks(browser.name, instance, unpacked, base, log, result, browser.name === 'Firefox' ? browser.launch : null);
     for (const visitor of visitors) {
       const { page: visitorPage, close } = await browser.visitorPage(instance, browser.name === 'Chromium' ? visitor.chromium : visitor.firefox, browser.launch);
       try {

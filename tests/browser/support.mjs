@@ -27,12 +27,15 @@ export function summary(text) {
 // the file of that time), or with caching as a web server is set up for it: besides, an ETag of the
 // file's time and size, as nginx makes it, and a lifetime of a day. The log keeps what it served,
 // with the bytes of each answer's body, and what it did not find; offline, it answers nothing; a
-// path in failOnce is answered 500 once.
+// path in failOnce is answered 500 once; every answer waits log.delayMs first.
 export function serve(folder, { caching = false } = {}) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
                   '.txt': 'text/plain' };
-  const log = { served: [], missing: [], offline: false, failOnce: new Set() };
+  const log = { served: [], missing: [], offline: false, failOnce: new Set(), delayMs: 0 };
   const server = createServer(async (request, response) => {
+    if (log.delayMs > 0) {
+      await new Promise((resolve) => setTimeout(resolve, log.delayMs));
+    }
     if (log.offline) {
       request.socket.destroy();
       return;

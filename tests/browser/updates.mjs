@@ -171,6 +171,38 @@ async function serverErrorOnce(instance, unpacked) {
   }
 }
 
+// A worker that the browser stops as soon as nothing holds it (Firefox, with no idle time) still
+// keeps a new build that the server is slow to give: its look at the server holds the worker until
+// it is done. Without that hold, the second load would show the older build.
+async function slowServerToAnIdleWorker(launch, unpacked) {
+  const folder = mkdtempSync(join(tmpdir(), 'calculators-deployed-'));
+  const { server, log } = await serve(folder);
+  const own = await limited(launch({ 'dom.serviceWorkers.idle_timeout': 0, 'dom.serviceWorkers.idle_extended_timeout': 30000 }),
+                            'a browser of its own');
+  try {
+    const page = await limited(own.newPage(), 'a new page');
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const first = { id: readFileSync(join(unpacked, 'build.txt'), 'utf8').trim(), heading: 'Kalkulacky obsahu',
+                    worker: 'the first worker', manifest: 'Kalkulacky', icon: 'the first icon' };
+    deploy(unpacked, folder, first, releaseDay);
+    await limited(page.goto(url, { waitUntil: 'load' }), 'the first visit');
+    await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null);
+    const second = next(first, ['page'], 'f0f0f0f0f0f0f0f0');
+    deploy(unpacked, folder, second, releaseDay);
+    log.delayMs = 1500;
+    await limited(page.reload({ waitUntil: 'load' }), 'the load that finds the new build');
+    await new Promise((resolve) => setTimeout(resolve, 6000));  // the slow answers have all come
+    log.delayMs = 0;
+    await limited(page.reload({ waitUntil: 'load' }), 'the second load');
+    const shown = await shownBuild(page);
+    return sameBuild(shown, second) ? '' : `the second load shows ${describe(shown)}, not ${describe(second)}`;
+  } finally {
+    await limited(own.close(), 'the browser to close').catch(() => {});
+    server.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // After one visit, the page works offline.
 async function offline(instance, url, log) {
   const page = await limited(instance.newPage(), 'a new page');
@@ -191,8 +223,9 @@ async function offline(instance, url, log) {
 }
 
 // Runs the checks of a returning visitor in the browser, giving each result to `result`; prints the
-// bytes of a return.
-export async function updateChecks(browserName, instance, unpacked, url, log, result) {
+// bytes of a return. `launchWithPreferences` launches another instance with preferences, where the
+// browser takes them (Firefox).
+export async function updateChecks(browserName, instance, unpacked, url, log, result, launchWithPreferences) {
   const attempt = (check) => check().catch((error) => ({ problem: error.message }));
   result(`${browserName}: after one visit, the page works offline`,
          (await attempt(async () => ({ problem: await offline(instance, url, log) }))).problem);
@@ -209,4 +242,10 @@ export async function updateChecks(browserName, instance, unpacked, url, log, re
   }
   result(`${browserName}: a page that the server answers 500 once is not kept`,
          (await attempt(async () => ({ problem: await serverErrorOnce(instance, unpacked) }))).problem);
+  if (launchWithPreferences) {
+    result(`${browserName}: a worker stopped as soon as it is idle keeps a new build that the server is slow to give`,
+           (await attempt(async () => ({ problem: await slowServerToAnIdleWorker(launchWithPreferences, unpacked) }))).problem);
+  } else {
+    console.log(`${browserName}: skipped: a worker stopped as soon as it is idle (the browser takes no such preference)`);
+  }
 }
