@@ -77,7 +77,8 @@ struct Typed {
 
 // menu-calculator under strace with the given injections, tracing the given calls.
 TracedRun run_menu_calculator(const std::vector<std::string>& injections, const std::string& expected,
-                              const Typed& typed = {}, const std::string& traced = "read,write,poll,select,pselect6") {
+                              const Typed& typed = {},
+                              const std::string& traced = "read,write,poll,select,pselect6,_newselect") {
     const TraceFile trace;
     std::vector<std::string> arguments = {"-qq", "-o", trace.path(), "-e", "trace=" + traced};
     for (const std::string& injection : injections) {
@@ -104,10 +105,11 @@ bool starts_with(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
-// The system calls that a call of the dialog is made with: select is pselect6 on some C libraries.
+// The system calls that a call of the dialog is made with: select is pselect6 on glibc, and
+// _newselect on 32-bit x86's musl.
 std::vector<std::string> system_calls(const std::string& call) {
     if (call == "select") {
-        return {"select", "pselect6"};
+        return {"select", "pselect6", "_newselect"};
     }
     return {call};
 }
@@ -122,8 +124,10 @@ bool is_dialog_call(const std::string& line, const std::string& call) {
         return starts_with(line, "write(1,");
     }
     if (call == "select") {
-        return starts_with(line, "select(1,") || starts_with(line, "select(2,") || starts_with(line, "pselect6(1,") ||
-               starts_with(line, "pselect6(2,");
+        const std::vector<std::string> names = system_calls(call);
+        return std::any_of(names.begin(), names.end(), [&line](const std::string& name) {
+            return starts_with(line, name + "(1,") || starts_with(line, name + "(2,");
+        });
     }
     return starts_with(line, "poll([{fd=0,") || starts_with(line, "poll([{fd=1,");
 }
