@@ -81,23 +81,41 @@ const workerAnswer = (page) => limited(page.evaluate(() => new Promise((resolve)
 const bytesOf = (served) => served.reduce((sum, file) => sum + file.bytes, 0);
 const listed = (served) => served.map((file) => `${file.path} ${file.bytes}`).join(', ');
 
-// A visit, then a build of the kind deployed, and four loads. Returns what is wrong, and the bytes
-// of a return with no new build and of the one that fetched the new build.
-async function returningVisitor(instance, unpacked, changes, serverOptions, time) {
+// A visitor's first visit to a deployment of the unpacked page, served as serverOptions say, in a
+// page that `open` gives ({ page, close }); then `visit` is given the page, the server's log, the
+// first build and a function that deploys another, and what it returns is returned. Everything is
+// closed and removed afterwards.
+async function afterAFirstVisit(open, unpacked, serverOptions, time, visit) {
   const folder = mkdtempSync(join(tmpdir(), 'calculators-deployed-'));
   const { server, log } = await serve(folder, serverOptions);
-  const page = await limited(instance.newPage(), 'a new page');
-  const reload = async (what) => {
-    await limited(page.reload({ waitUntil: 'load' }), what);
-    await waitForPrompt(page);
-  };
+  const { page, close } = await open();
   try {
-    const url = `http://127.0.0.1:${server.address().port}/`;
     const first = { id: readFileSync(join(unpacked, 'build.txt'), 'utf8').trim(), heading: 'Kalkulacky obsahu',
                     worker: 'the first worker', manifest: 'Kalkulacky', icon: 'the first icon' };
-    deploy(unpacked, folder, first, time());
-    await limited(page.goto(url, { waitUntil: 'load' }), 'the first visit');
+    const deployBuild = (build) => deploy(unpacked, folder, build, time());
+    deployBuild(first);
+    await limited(page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' }), 'the first visit');
     await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null);
+    return await visit(page, log, first, deployBuild);
+  } finally {
+    await limited(close(), 'the page to close').catch(() => {});
+    server.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+const pageOf = (instance) => async () => {
+  const page = await limited(instance.newPage(), 'a new page');
+  return { page, close: () => page.close() };
+};
+
+// A visit, then a build of the kind deployed, and four loads. Returns what is wrong, and the bytes
+// of a return with no new build and of the one that fetched the new build.
+function returningVisitor(instance, unpacked, changes, serverOptions, time) {
+  return afterAFirstVisit(pageOf(instance), unpacked, serverOptions, time, async (page, log, first, deployBuild) => {
+    const reload = async (what) => {
+      await limited(page.reload({ waitUntil: 'load' }), what);
+      await waitForPrompt(page);
+    };
     log.served.length = 0;
     await reload('a return');
     if (await workerAnswer(page) !== 'same build') {
@@ -106,7 +124,7 @@ async function returningVisitor(instance, unpacked, changes, serverOptions, time
     const unchanged = [...log.served];
 
     const second = next(first, changes, 'd0d0d0d0d0d0d0d0');
-    deploy(unpacked, folder, second, time());
+    deployBuild(second);
     log.served.length = 0;
     await reload('the first load after the new build');
     const answer = await workerAnswer(page);
@@ -130,28 +148,15 @@ async function returningVisitor(instance, unpacked, changes, serverOptions, time
                     second.id);
     }
     return { problem: '', unchanged, fetched };
-  } finally {
-    await limited(page.close(), 'the page to close').catch(() => {});
-    server.close();
-    rmSync(folder, { recursive: true, force: true });
-  }
+  });
 }
 
 // An answer 500 for the page, once, after a new build: it is not kept as the page, and the build
 // comes at a later load.
-async function serverErrorOnce(instance, unpacked) {
-  const folder = mkdtempSync(join(tmpdir(), 'calculators-deployed-'));
-  const { server, log } = await serve(folder);
-  const page = await limited(instance.newPage(), 'a new page');
-  try {
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    const first = { id: readFileSync(join(unpacked, 'build.txt'), 'utf8').trim(), heading: 'Kalkulacky obsahu',
-                    worker: 'the first worker', manifest: 'Kalkulacky', icon: 'the first icon' };
-    deploy(unpacked, folder, first, releaseDay);
-    await limited(page.goto(url, { waitUntil: 'load' }), 'the first visit');
-    await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null);
+function serverErrorOnce(instance, unpacked) {
+  return afterAFirstVisit(pageOf(instance), unpacked, {}, () => releaseDay, async (page, log, first, deployBuild) => {
     const second = next(first, ['page'], 'e0e0e0e0e0e0e0e0');
-    deploy(unpacked, folder, second, releaseDay);
+    deployBuild(second);
     log.failOnce.add('/');
     await limited(page.reload({ waitUntil: 'load' }), 'the load whose page the server fails');
     await workerAnswer(page);
@@ -164,31 +169,21 @@ async function serverErrorOnce(instance, unpacked) {
       await workerAnswer(page);
     }
     return '';
-  } finally {
-    await limited(page.close(), 'the page to close').catch(() => {});
-    server.close();
-    rmSync(folder, { recursive: true, force: true });
-  }
+  });
 }
 
 // A worker that the browser stops as soon as nothing holds it (Firefox, with no idle time) still
 // keeps a new build that the server is slow to give: its look at the server holds the worker until
 // it is done. Without that hold, the second load would show the older build.
-async function slowServerToAnIdleWorker(launch, unpacked) {
-  const folder = mkdtempSync(join(tmpdir(), 'calculators-deployed-'));
-  const { server, log } = await serve(folder);
-  const own = await limited(launch({ 'dom.serviceWorkers.idle_timeout': 0, 'dom.serviceWorkers.idle_extended_timeout': 30000 }),
-                            'a browser of its own');
-  try {
-    const page = await limited(own.newPage(), 'a new page');
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    const first = { id: readFileSync(join(unpacked, 'build.txt'), 'utf8').trim(), heading: 'Kalkulacky obsahu',
-                    worker: 'the first worker', manifest: 'Kalkulacky', icon: 'the first icon' };
-    deploy(unpacked, folder, first, releaseDay);
-    await limited(page.goto(url, { waitUntil: 'load' }), 'the first visit');
-    await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null);
+function slowServerToAnIdleWorker(launch, unpacked) {
+  const open = async () => {
+    const own = await limited(launch({ 'dom.serviceWorkers.idle_timeout': 0, 'dom.serviceWorkers.idle_extended_timeout': 30000 }),
+                              'a browser of its own');
+    return { page: await limited(own.newPage(), 'a new page'), close: () => own.close() };
+  };
+  return afterAFirstVisit(open, unpacked, {}, () => releaseDay, async (page, log, first, deployBuild) => {
     const second = next(first, ['page'], 'f0f0f0f0f0f0f0f0');
-    deploy(unpacked, folder, second, releaseDay);
+    deployBuild(second);
     log.delayMs = 1500;
     await limited(page.reload({ waitUntil: 'load' }), 'the load that finds the new build');
     await new Promise((resolve) => setTimeout(resolve, 6000));  // the slow answers have all come
@@ -196,11 +191,7 @@ async function slowServerToAnIdleWorker(launch, unpacked) {
     await limited(page.reload({ waitUntil: 'load' }), 'the second load');
     const shown = await shownBuild(page);
     return sameBuild(shown, second) ? '' : `the second load shows ${describe(shown)}, not ${describe(second)}`;
-  } finally {
-    await limited(own.close(), 'the browser to close').catch(() => {});
-    server.close();
-    rmSync(folder, { recursive: true, force: true });
-  }
+  });
 }
 
 // After one visit, the page works offline.
