@@ -1,10 +1,7 @@
 // The checks of the page itself, beside its dialogs: each returns what is wrong, or nothing.
-import { copyToClipboard, limited, pressWithControl, repeated, selectOutputWithTheMouse, selectToLineStart,
+import { copyToClipboard, limited, nextFrames, pressWithControl, repeated, selectOutputWithTheMouse, selectToLineStart,
          startCircleCalculator, statusText, waitFor, waitForEnd, waitForPrompt } from './support.mjs';
 
-// Two frames of the page: what was typed is laid out, and what was clicked has taken effect.
-const nextFrames = (page) => limited(page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))),
-                                     'two frames');
 const lineText = (page) => limited(page.$eval('#line', (line) => line.textContent), 'the typed line');
 const screenText = (page) => limited(page.$eval('#screen', (screen) => screen.textContent), 'the screen');
 

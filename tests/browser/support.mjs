@@ -132,8 +132,13 @@ export async function startCircleCalculator(page, url) {
   await waitForPrompt(page);
 }
 
+// Two frames of the page: what was typed is laid out, and what was clicked has taken effect.
+export const nextFrames = (page) => limited(page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))),
+                                     'two frames');
+
 // Drags the mouse over the first row of the screen, as a person selects output to copy it.
 export async function selectOutputWithTheMouse(page) {
+  await nextFrames(page);  // the row is laid out where it is measured
   const box = await page.$eval('#screen', (screen) => {
     const text = document.createRange();
     text.selectNodeContents(screen);
