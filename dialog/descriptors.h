@@ -23,8 +23,9 @@ long write(int descriptor, const char* bytes, std::size_t size);
 // interrupted or failed for the moment); false when the failure was of another kind.
 bool wait_until_ready(int descriptor, bool for_reading);
 
-// Moves a file's offset back by `count` bytes; returns false where the descriptor cannot seek (a
-// pipe, a terminal, a console).
+// Moves a file's offset back by `count` bytes; returns false, and leaves the offset as it was, where
+// the descriptor cannot seek (a pipe, a terminal, a console), or where a seek would not move it
+// (an eventfd, /dev/zero).
 bool seek_back(int descriptor, std::size_t count);
 
 }  // namespace dialog::descriptors

@@ -75,8 +75,15 @@ long write(int descriptor, const char* bytes, std::size_t size) {
     return (errno == EAGAIN || errno == EWOULDBLOCK) && wait(descriptor, for_reading);
 }
 
+// Some descriptors take any seek as done and stay where they are (an eventfd, /dev/zero): a seek
+// counts only when the offset lands where it must.
 bool seek_back(int descriptor, std::size_t count) {
-    return lseek(descriptor, -static_cast<off_t>(count), SEEK_CUR) >= 0;
+    const off_t here = lseek(descriptor, 0, SEEK_CUR);
+    const off_t there = here - static_cast<off_t>(count);
+    if (here < 0 || there < 0) {
+        return false;
+    }
+    return lseek(descriptor, there, SEEK_SET) == there;
 }
 
 }  // namespace dialog::descriptors

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +136,10 @@ const ProgramsOnAFile programs_on_a_file[] = {
      {{"cuboid-prompt", lines(std::string(cuboid_heading) + std::string(edge_prompts[0]))},
       {"circle-calculator", circle("153.86")}},
      "\n"},
+    // The first program's answers are followed by more than a buffer, which goes back whole.
+    {"b 1 2 3" + std::string(300'000, ' ') + "a 2 x",
+     {{"menu-calculator", menu + cuboid("6")}, {"menu-calculator", menu + circle("12.56")}},
+     " x"},
 };
 
 TEST(ProgramsInARow, EachTakesItsOwnAnswersFromOneFile) {
@@ -156,6 +164,21 @@ TEST(ProgramsInARow, EachTakesItsOwnAnswersFromOneFile) {
         EXPECT_EQ(rest, row.rest) << "left of \"" << row.contents.substr(0, 40) << "\"";
         std::fclose(file);
     }
+}
+
+// An eventfd takes any seek as done and stays where it is: the program keeps the bytes that it read
+// past its choice, which are no number, and ends without waiting for more.
+TEST(MenuCalculator, KeepsWhatAnInputThatCannotMoveBackHeld) {
+    const int counter = eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(counter, 0) << std::strerror(errno);
+    // Its 8 bytes begin with the choice whichever the byte order of the program that reads them.
+    std::uint64_t value = 0;
+    std::memcpy(&value, "a\0\0\0\0\0\0a", sizeof value);
+    ASSERT_EQ(write(counter, &value, sizeof value), static_cast<ssize_t>(sizeof value));
+    RunningProgram program("menu-calculator", {.input = InputFrom::file, .input_file = counter});
+    EXPECT_EQ(program.read_until(menu + circle("0")), menu + circle("0"));
+    EXPECT_TRUE(ends_without_more_input(program));
+    close(counter);
 }
 
 }  // namespace
