@@ -122,7 +122,10 @@ struct ProgramsOnAFile {
     std::string contents;
     std::vector<std::pair<const char*, std::string>> runs;  // each program and its output
     std::string rest;                                       // what is left in the file after them
+    off_t start = 0;  // where the contents begin, after a hole: the offset the first program starts at
 };
+
+constexpr off_t two_gib = off_t{1} << 31;
 
 const ProgramsOnAFile programs_on_a_file[] = {
     {"a\n2\nb 1 2 3\n", {{"menu-calculator", menu + circle("12.56")}, {"menu-calculator", menu + cuboid("6")}}, "\n"},
@@ -140,19 +143,24 @@ const ProgramsOnAFile programs_on_a_file[] = {
     {"b 1 2 3" + std::string(300'000, ' ') + "a 2 x",
      {{"menu-calculator", menu + cuboid("6")}, {"menu-calculator", menu + circle("12.56")}},
      " x"},
+    // Offsets past what 32 bits hold, signed and unsigned; the radius begins a buffer after the choice.
+    {"b 2 3 4 tail\n", {{"menu-calculator", menu + cuboid("24")}}, " tail\n", two_gib},
+    {"a" + std::string(131'070, ' ') + "12345 x", {{"menu-calculator", menu + circle("4.78533e+008")}}, " x", two_gib},
+    {"b 2 3 4 tail\n", {{"menu-calculator", menu + cuboid("24")}}, " tail\n", 2 * two_gib},
 };
 
 TEST(ProgramsInARow, EachTakesItsOwnAnswersFromOneFile) {
     for (const ProgramsOnAFile& row : programs_on_a_file) {
         std::FILE* file = std::tmpfile();
         ASSERT_NE(file, nullptr);
-        ASSERT_EQ(std::fwrite(row.contents.data(), 1, row.contents.size(), file), row.contents.size());
-        ASSERT_EQ(std::fflush(file), 0);
         const int descriptor = fileno(file);
-        ASSERT_EQ(lseek(descriptor, 0, SEEK_SET), 0);
+        ASSERT_EQ(pwrite(descriptor, row.contents.data(), row.contents.size(), row.start),
+                  static_cast<ssize_t>(row.contents.size()));
+        ASSERT_EQ(lseek(descriptor, row.start, SEEK_SET), row.start);
         for (const auto& [program, output] : row.runs) {
             const ProgramRun run_on_file = run(program, "", {.input = InputFrom::file, .input_file = descriptor});
-            EXPECT_EQ(run_on_file.output, output) << program << " on \"" << row.contents.substr(0, 40) << "\"";
+            EXPECT_EQ(run_on_file.output, output)
+                << program << " on \"" << row.contents.substr(0, 40) << "\" at " << row.start;
             EXPECT_TRUE(ended_normally(run_on_file.ending));
         }
         std::string rest;
@@ -161,7 +169,7 @@ TEST(ProgramsInARow, EachTakesItsOwnAnswersFromOneFile) {
              count = read(descriptor, bytes.data(), bytes.size())) {
             rest.append(bytes.data(), static_cast<std::size_t>(count));
         }
-        EXPECT_EQ(rest, row.rest) << "left of \"" << row.contents.substr(0, 40) << "\"";
+        EXPECT_EQ(rest, row.rest) << "left of \"" << row.contents.substr(0, 40) << "\" at " << row.start;
         std::fclose(file);
     }
 }
