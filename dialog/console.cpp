@@ -12,11 +12,14 @@ namespace {
 
 // Constant-initialised, so that starting a program runs no constructor of theirs. The input buffer
 // is zero-initialised apart from the reader, so that it takes no room in the program file, and
-// aligned to a cache line, where the kernel copies a read fastest: glibc's linker had placed it at 32
-// bytes, and long inputs took about 10 % longer there.
+// aligned to a page: an input opened for direct I/O (O_DIRECT) is read only into memory aligned to
+// its block size, and the kernel copies any read fastest into a buffer aligned to a cache line at
+// least (glibc's linker had placed it at 32 bytes, and long inputs took about 10 % longer there).
+constexpr std::size_t page_size = 4096;
+static_assert(Reader::standard_buffer_size % page_size == 0, "a direct read asks for whole blocks");
 constinit StandardInputSource standard_input_source;
 constinit StandardOutputSink standard_output_sink;
-alignas(64) constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
+alignas(page_size) constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
 constinit Reader standard_reader(standard_input_source, standard_input_bytes);
 constinit Output standard_output(standard_output_sink);
 

@@ -24,8 +24,8 @@ long write(int descriptor, const char* bytes, std::size_t size);
 bool wait_until_ready(int descriptor, bool for_reading);
 
 // Moves a file's offset back by `count` bytes; returns false, and leaves the offset as it was, where
-// the descriptor cannot seek (a pipe, a terminal, a console), or where a seek would not move it
-// (an eventfd, /dev/zero).
+// the descriptor cannot seek (a pipe, a terminal, a console), where a seek would not move it (an
+// eventfd, /dev/zero), or where the input is read directly (O_DIRECT).
 bool seek_back(int descriptor, std::size_t count);
 
 }  // namespace dialog::descriptors

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -75,12 +76,24 @@ long write(int descriptor, const char* bytes, std::size_t size) {
     return (errno == EAGAIN || errno == EWOULDBLOCK) && wait(descriptor, for_reading);
 }
 
+// An input opened for direct I/O reads only at offsets that are multiples of its block size: moved
+// back to any other, it could be read on by no one, this program included.
+bool reads_directly(int descriptor) {
+#ifdef O_DIRECT
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags >= 0 && (flags & O_DIRECT) != 0;
+#else
+    static_cast<void>(descriptor);
+    return false;
+#endif
+}
+
 // Some descriptors take any seek as done and stay where they are (an eventfd, /dev/zero): a seek
 // counts only when the offset lands where it must.
 bool seek_back(int descriptor, std::size_t count) {
     const off_t here = lseek(descriptor, 0, SEEK_CUR);
     const off_t there = here - static_cast<off_t>(count);
-    if (here < 0 || there < 0) {
+    if (here < 0 || there < 0 || reads_directly(descriptor)) {
         return false;
     }
     return lseek(descriptor, there, SEEK_SET) == there;

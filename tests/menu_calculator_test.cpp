@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -187,6 +189,35 @@ TEST(MenuCalculator, KeepsWhatAnInputThatCannotMoveBackHeld) {
     EXPECT_EQ(program.read_until(menu + circle("0")), menu + circle("0"));
     EXPECT_TRUE(ends_without_more_input(program));
     close(counter);
+}
+
+// A file opened for direct I/O is read only into memory aligned to its block size, in whole blocks,
+// at offsets of whole blocks: the program reads it as any reader does, and leaves the offset on a
+// block for the next.
+TEST(ProgramsInARow, ReadAFileOpenedForDirectInput) {
+    if (windows_programs()) {
+        GTEST_SKIP() << "Windows programs have no direct input; under Wine they read through Wine's own buffers";
+    }
+    std::string path = ::testing::TempDir() + "direct-input-XXXXXX";
+    const int writer = mkstemp(path.data());
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    std::string contents(200'001, ' ');
+    contents.front() = 'a';
+    contents += "2 b 1 2 3\n";
+    ASSERT_EQ(write(writer, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+    close(writer);
+    const int direct = open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    const int open_error = errno;
+    std::remove(path.c_str());
+    if (direct < 0 && open_error == EINVAL) {
+        GTEST_SKIP() << "the file system of " << ::testing::TempDir() << " has no direct I/O";
+    }
+    ASSERT_GE(direct, 0) << std::strerror(open_error);
+    const ProgramRun run_on_file = run("menu-calculator", "", {.input = InputFrom::file, .input_file = direct});
+    EXPECT_EQ(run_on_file.output, menu + circle("12.56"));
+    EXPECT_TRUE(ended_normally(run_on_file.ending));
+    EXPECT_EQ(lseek(direct, 0, SEEK_CUR), static_cast<off_t>(contents.size()));
+    close(direct);
 }
 
 }  // namespace
