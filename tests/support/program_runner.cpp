@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,54 +97,78 @@ private:
     int descriptor_;
 };
 
-// The descriptors a program is started with, as file actions of a spawn. The ends that the child
-// takes are closed in the parent once it has started.
+// The descriptors a program is started with, as the child sets them between its start and the
+// program's. The ends that the child takes are closed in the parent once it has started.
 class ChildDescriptors {
 public:
-    ChildDescriptors() { posix_spawn_file_actions_init(&actions_); }
-    ChildDescriptors(const ChildDescriptors&) = delete;
-    ChildDescriptors& operator=(const ChildDescriptors&) = delete;
-    ~ChildDescriptors() { posix_spawn_file_actions_destroy(&actions_); }
-
     void give(int descriptor, std::initializer_list<int> as) {
         child_ends_.push_back(std::make_unique<ChildEnd>(descriptor));
         for (const int number : as) {
-            posix_spawn_file_actions_adddup2(&actions_, descriptor, number);
+            actions_.push_back({descriptor, number});
         }
     }
-    void close(int number) { posix_spawn_file_actions_addclose(&actions_, number); }
+    void close(int number) { actions_.push_back({-1, number}); }
     void parent_started() { child_ends_.clear(); }
-    [[nodiscard]] const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+    // In the child, which shares the parent's memory until it starts the program: system calls alone.
+    // A descriptor given as its own number keeps its number and loses its close-on-exec flag.
+    [[nodiscard]] bool set_up() const {
+        for (const Action& action : actions_) {
+            const bool done = action.from < 0            ? ::close(action.to) == 0 || errno == EBADF
+                              : action.from == action.to ? fcntl(action.to, F_SETFD, 0) == 0
+                                                         : dup2(action.from, action.to) == action.to;
+            if (!done) {
+                return false;
+            }
+        }
+        return true;
+    }
 
 private:
-    posix_spawn_file_actions_t actions_{};
+    struct Action {
+        int from;  // -1: close `to`
+        int to;
+    };
+    std::vector<Action> actions_;
     std::vector<std::unique_ptr<ChildEnd>> child_ends_;
 };
 
-// Whatever the test process does with its signals, the program starts with none ignored or blocked.
-class DefaultSignals {
-public:
-    DefaultSignals() {
-        posix_spawnattr_init(&attributes_);
-        sigset_t all_signals;
-        sigfillset(&all_signals);
-        sigdelset(&all_signals, SIGKILL);
-        sigdelset(&all_signals, SIGSTOP);
+// Starts the program as a child that ends with the test: should the test be killed (as ctest kills
+// one that times out), the kernel kills the program too, which would otherwise go on waiting for
+// input. Whatever the test process does with its signals, the program starts with none ignored,
+// handled or blocked. Returns the child's pid, or -1 with errno set.
+pid_t start_child(const ChildDescriptors& descriptors, char* const* argv, char* const* envp) {
+    sigset_t all_signals;
+    sigfillset(&all_signals);
+    sigset_t parent_mask;
+    pthread_sigmask(SIG_SETMASK, &all_signals, &parent_mask);
+    const pid_t parent = getpid();
+    volatile int child_error = 0;
+    const pid_t child = vfork();
+    if (child == 0) {
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+            sigaction(signal_number, &default_action, nullptr);
+        }
         sigset_t no_signals;
         sigemptyset(&no_signals);
-        posix_spawnattr_setsigdefault(&attributes_, &all_signals);
-        posix_spawnattr_setsigmask(&attributes_, &no_signals);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent && descriptors.set_up() &&
+            sigprocmask(SIG_SETMASK, &no_signals, nullptr) == 0) {
+            // A launcher may be named without its folder: it is looked up in the test's own PATH.
+            execvpe(argv[0], argv, envp);
+        }
+        child_error = errno;
+        _exit(127);
     }
-    DefaultSignals(const DefaultSignals&) = delete;
-    DefaultSignals& operator=(const DefaultSignals&) = delete;
-    ~DefaultSignals() { posix_spawnattr_destroy(&attributes_); }
-
-    [[nodiscard]] const posix_spawnattr_t* attributes() const { return &attributes_; }
-
-private:
-    posix_spawnattr_t attributes_{};
-};
+    const int start_error = child < 0 ? errno : child_error;
+    pthread_sigmask(SIG_SETMASK, &parent_mask, nullptr);
+    if (child > 0 && start_error != 0) {
+        waitpid(child, nullptr, 0);
+    }
+    errno = start_error;
+    return start_error == 0 ? child : -1;
+}
 
 void set_non_blocking(int descriptor) {
     const int flags = fcntl(descriptor, F_GETFL);
@@ -284,14 +308,9 @@ RunningProgram::RunningProgram(std::string_view name, const Setup& setup) {
     output_ = ends.output;
     filler_ = ends.filler;
 
-    // A launcher may be named without its folder: it is looked up in the test's own PATH.
-    const DefaultSignals signals;
-    const int spawned = posix_spawnp(&pid_, argv[0], child.actions(), signals.attributes(), argv.data(), envp.data());
+    pid_ = start_child(child, argv.data(), envp.data());
     child.parent_started();
-    if (spawned != 0) {
-        errno = spawned;
-        require(false, "posix_spawn");
-    }
+    require(pid_ > 0, "starting the program");
     if (setup.output == OutputTo::abandoned_pipe) {
         close(output_);
         output_ = -1;

@@ -100,6 +100,9 @@ public:
     // process), but strace under Setup::strace, whose sleep says nothing of the program's.
     bool waits_for_input(std::chrono::milliseconds limit = 10s);
 
+    // The process started, while it has not been waited for.
+    [[nodiscard]] pid_t process() const { return pid_; }
+
 private:
     std::string read_output(const std::function<bool()>& done, std::chrono::milliseconds limit);
     void receive(std::string_view bytes);
