@@ -28,7 +28,7 @@ if(NOT release_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "CHANGELOG.md's newest release is \"${release_heading}\", not \"## ${PROJECT_VERSION} - "
                       "YYYY-MM-DD\" for project()'s version; \"## Unreleased\" may stand above it")
 endif()
-# Each release comes after the one before it.
+# Each release comes after the one before it, in version and in date.
 list(FIND headings "${release_heading}" release_index)
 math(EXPR earlier_index "${release_index} + 1")
 list(LENGTH headings heading_count)
@@ -37,6 +37,10 @@ if(earlier_index LESS heading_count)
   read_release_heading("${earlier_heading}" earlier)
   if(earlier_version AND NOT release_version VERSION_GREATER earlier_version)
     message(FATAL_ERROR "CHANGELOG.md's newest release, \"${release_heading}\", is no later than the one below it, "
+                        "\"${earlier_heading}\"")
+  endif()
+  if(earlier_version AND release_date STRLESS earlier_date)
+    message(FATAL_ERROR "CHANGELOG.md's newest release, \"${release_heading}\", is dated before the one below it, "
                         "\"${earlier_heading}\"")
   endif()
 endif()
