@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <limits>
 #include <system_error>
 
-#if !CALCULATOR_CONVERTS_WITH_STRTOF
-#include "fast_float/fast_float.h"
-#endif
+#include "dialog/real_conversion.h"
 
 namespace dialog {
 namespace {
@@ -31,21 +28,6 @@ constexpr std::size_t real_text_size = DecimalNumber::kept_digit_limit + 1 + 1 +
 
 // A sign and ten digits hold every 32-bit value.
 constexpr std::size_t whole_digit_limit = 10;
-
-// Both converters round correctly and give infinity for a number too large and zero for one too
-// small (the C libraries whose strtof does so: dialog/CMakeLists.txt). The text has digits, an "e" and
-// a sign, and no point, so no locale changes how strtof reads it; it ends at `end`, which has room
-// for a NUL.
-float convert_real(char* text, char* end) {
-#if CALCULATOR_CONVERTS_WITH_STRTOF
-    *end = '\0';
-    return std::strtof(text, nullptr);
-#else
-    float magnitude = 0.0f;
-    fast_float::from_chars(text, end, magnitude);
-    return magnitude;
-#endif
-}
 
 std::int64_t signed_size(std::string_view text) {
     return static_cast<std::int64_t>(text.size());

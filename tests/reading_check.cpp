@@ -331,7 +331,7 @@ int main() {
         check_value(bits_of(m, 0), failures);
         check_value(bits_of(m + 1, 0), failures);
     }
-    printf("reals converted by %s: %lu reads and formats, %lu wrong\n",
-           CALCULATOR_CONVERTS_WITH_STRTOF ? "the C library's strtof" : "fast_float", failures.checked, failures.wrong);
+    printf("reals converted by %s: %lu reads and formats, %lu wrong\n", CALCULATOR_REAL_CONVERTER_NAME,
+           failures.checked, failures.wrong);
     return failures.wrong == 0 ? 0 : 1;
 }
