@@ -179,6 +179,9 @@ TEST(ProgramsInARow, EachTakesItsOwnAnswersFromOneFile) {
 // An eventfd takes any seek as done and stays where it is: the program keeps the bytes that it read
 // past its choice, which are no number, and ends without waiting for more.
 TEST(MenuCalculator, KeepsWhatAnInputThatCannotMoveBackHeld) {
+    if (wasi_programs()) {
+        GTEST_SKIP() << "node's WASI starts no program whose input is an eventfd (UVWASI_EINVAL)";
+    }
     const int counter = eventfd(0, EFD_CLOEXEC);
     ASSERT_GE(counter, 0) << std::strerror(errno);
     // Its 8 bytes begin with the choice whichever the byte order of the program that reads them.
@@ -195,8 +198,9 @@ TEST(MenuCalculator, KeepsWhatAnInputThatCannotMoveBackHeld) {
 // at offsets of whole blocks: the program reads it as any reader does, and leaves the offset on a
 // block for the next.
 TEST(ProgramsInARow, ReadAFileOpenedForDirectInput) {
-    if (windows_programs()) {
-        GTEST_SKIP() << "Windows programs have no direct input; under Wine they read through Wine's own buffers";
+    if (windows_programs() || wasi_programs()) {
+        GTEST_SKIP() << "Windows and WASI programs cannot see that their input is read directly: Wine or node "
+                        "reads it for them";
     }
     std::string path = ::testing::TempDir() + "direct-input-XXXXXX";
     const int writer = mkstemp(path.data());

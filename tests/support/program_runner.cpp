@@ -506,6 +506,10 @@ bool windows_programs() {
     return setting("CALCULATOR_WINDOWS_PROGRAMS", "") == "1";
 }
 
+bool wasi_programs() {
+    return setting("CALCULATOR_PROGRAM_SUFFIX", "") == ".wasm";
+}
+
 bool programs_start_without_descriptors() {
     return PROGRAMS_STATIC && launcher().empty();
 }

@@ -126,6 +126,10 @@ std::string launcher();
 // Whether the programs are Windows programs, run under Wine.
 bool windows_programs();
 
+// Whether the programs are WebAssembly programs, run under node's WASI, which reads and seeks their
+// descriptors for them.
+bool wasi_programs();
+
 // Whether a program can start with Limit::no_descriptors: only a statically linked one, started
 // without a launcher.
 bool programs_start_without_descriptors();
