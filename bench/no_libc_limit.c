@@ -1,8 +1,8 @@
 /* The limit: a static x86-64 program with no C library at all that makes exactly the system calls of
    a musl menu-calculator run on the input a, 2 from a file: the C library's two start-up calls, the
    output's two signal settings (with musl's restorer), four writes, one read (which takes both
-   lines) and a seek back past the letter, two writes, the read of the rest and a seek back past the
-   number, one write, and the exit. What it costs is the kernel's start and end of a process and those
+   lines), the question of the offset and of the file's flags and a seek back past the letter, two
+   writes, the read of the rest and a seek back past the number, one write, and the exit. What it costs is the kernel's start and end of a process and those
    calls alone; bench/run checks with strace that the calls are the same, whole. Built with -nostdlib
    -static and READ_SIZE, the size of the programs' reads; it starts at _start. */
 static long call4(long number, long first, long second, long third, long fourth) {
@@ -19,13 +19,14 @@ enum {
     read_call = 0,
     write_call = 1,
     lseek_call = 8,
+    fcntl_call = 72,
     rt_sigaction_call = 13,
     rt_sigreturn_call = 15,
     arch_prctl_call = 158,
     set_tid_address_call = 218,
     exit_group_call = 231
 };
-enum { arch_set_fs = 0x1002, sigpipe = 13, sigxfsz = 25, seek_current = 1 };
+enum { arch_set_fs = 0x1002, sigpipe = 13, sigxfsz = 25, seek_set = 0, seek_current = 1, get_flags = 3 };
 #define SA_RESTORER 0x04000000UL
 
 /* The kernel's struct sigaction on x86-64; handler 1 is SIG_IGN. */
@@ -58,11 +59,15 @@ void _start(void) {
     PUT("pro vypocet kvadru/krychle - b\n");
     PUT("vase odpoved: ");
     /* The letter takes one byte of "a\n2\n", and the rest goes back. */
-    call4(lseek_call, 0, 1 - call4(read_call, 0, (long)buffer, sizeof buffer, 0), seek_current, 0);
+    long offset = call4(read_call, 0, (long)buffer, sizeof buffer, 0);
+    offset = call4(lseek_call, 0, 0, seek_current, 0) - offset + 1;
+    call4(fcntl_call, 0, get_flags, 0, 0);
+    call4(lseek_call, 0, offset, seek_set, 0);
     PUT("Vypocet obsahu kruhu\n");
     PUT("Dej mi polomer r: ");
     /* The radius takes "\n2" of "\n2\n", and the line end goes back. */
-    call4(lseek_call, 0, 2 - call4(read_call, 0, (long)buffer, sizeof buffer, 0), seek_current, 0);
+    offset += call4(read_call, 0, (long)buffer, sizeof buffer, 0);
+    call4(lseek_call, 0, offset - 1, seek_set, 0);
     PUT("Vysledek je: 12.56\n");
     call4(exit_group_call, 0, 0, 0, 0);
     for (;;) {

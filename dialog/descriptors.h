@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // The process's descriptors, as each platform has them: descriptors_posix.cpp for POSIX systems and
 // WASI, descriptors_windows.cpp for Windows; the build compiles one. standard_streams.cpp reads and
@@ -23,9 +24,14 @@ long write(int descriptor, const char* bytes, std::size_t size);
 // interrupted or failed for the moment); false when the failure was of another kind.
 bool wait_until_ready(int descriptor, bool for_reading);
 
-// Moves a file's offset back by `count` bytes; returns false, and leaves the offset as it was, where
-// the descriptor cannot seek (a pipe, a terminal, a console), where a seek would not move it (an
-// eventfd, /dev/zero), or where the input is read directly (O_DIRECT).
-bool seek_back(int descriptor, std::size_t count);
+// A file's offset, or -1 where the descriptor cannot seek (a pipe, a terminal, a console).
+std::int64_t offset(int descriptor);
+
+// Whether the input is read directly (O_DIRECT), and so only at offsets of whole blocks.
+bool reads_directly(int descriptor);
+
+// Moves a file's offset to `target`; returns whether it is there now. Some descriptors take any seek
+// as done and stay where they are (an eventfd, /dev/zero).
+bool seek_to(int descriptor, std::int64_t target);
 
 }  // namespace dialog::descriptors

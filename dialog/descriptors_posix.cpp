@@ -76,8 +76,10 @@ long write(int descriptor, const char* bytes, std::size_t size) {
     return (errno == EAGAIN || errno == EWOULDBLOCK) && wait(descriptor, for_reading);
 }
 
-// An input opened for direct I/O reads only at offsets that are multiples of its block size: moved
-// back to any other, it could be read on by no one, this program included.
+std::int64_t offset(int descriptor) {
+    return lseek(descriptor, 0, SEEK_CUR);
+}
+
 bool reads_directly(int descriptor) {
 #ifdef O_DIRECT
     const int flags = fcntl(descriptor, F_GETFL);
@@ -88,15 +90,8 @@ bool reads_directly(int descriptor) {
 #endif
 }
 
-// Some descriptors take any seek as done and stay where they are (an eventfd, /dev/zero): a seek
-// counts only when the offset lands where it must.
-bool seek_back(int descriptor, std::size_t count) {
-    const off_t here = lseek(descriptor, 0, SEEK_CUR);
-    const off_t there = here - static_cast<off_t>(count);
-    if (here < 0 || there < 0 || reads_directly(descriptor)) {
-        return false;
-    }
-    return lseek(descriptor, there, SEEK_SET) == there;
+bool seek_to(int descriptor, std::int64_t target) {
+    return lseek(descriptor, static_cast<off_t>(target), SEEK_SET) == target;
 }
 
 }  // namespace dialog::descriptors

@@ -32,11 +32,19 @@ bool wait_until_ready(int /*descriptor*/, bool /*for_reading*/) {
     return false;
 }
 
-// Windows leaves a seek on a pipe undefined: only a file on disk is asked to. Such input is read in
+// Windows leaves a seek on a pipe undefined: only a file on disk is asked. Such input is read in
 // binary mode (prepare_input), so its offset counts the bytes read.
-bool seek_back(int descriptor, std::size_t count) {
+std::int64_t offset(int descriptor) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-    return GetFileType(handle) == FILE_TYPE_DISK && _lseeki64(descriptor, -static_cast<__int64>(count), SEEK_CUR) >= 0;
+    return GetFileType(handle) == FILE_TYPE_DISK ? _lseeki64(descriptor, 0, SEEK_CUR) : -1;
+}
+
+bool reads_directly(int /*descriptor*/) {
+    return false;
+}
+
+bool seek_to(int descriptor, std::int64_t target) {
+    return _lseeki64(descriptor, target, SEEK_SET) == target;
 }
 
 }  // namespace dialog::descriptors

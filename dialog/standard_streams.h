@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dialog/byte_stream.h"
 
 namespace dialog {
@@ -12,6 +14,9 @@ public:
 
 private:
     bool prepared_ = false;
+    // The descriptor's offset, once the first give-back has asked for it: each read moves it on by
+    // what it gave, each give-back back by what it took. -1 before, and where it cannot be given back.
+    std::int64_t offset_ = -1;
 };
 
 // Writes go straight to the descriptor, with the platform's text-mode line-end translation.

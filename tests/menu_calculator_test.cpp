@@ -194,6 +194,31 @@ TEST(MenuCalculator, KeepsWhatAnInputThatCannotMoveBackHeld) {
     close(counter);
 }
 
+// A seek that answers with another offset than the one asked for did not land where it must: the
+// program keeps the bytes it read (here the file's offset stays at its end) and goes on with them.
+TEST(ProgramsInARow, KeepWhatASeekThatLandsElsewhereWouldHaveGivenBack) {
+    std::string reason;
+    if (!traced_programs(reason)) {
+        GTEST_SKIP() << reason;
+    }
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int descriptor = fileno(file);
+    const std::string contents = "a\n2\n";
+    ASSERT_EQ(pwrite(descriptor, contents.data(), contents.size(), 0), static_cast<ssize_t>(contents.size()));
+    // The first lseek asks where the offset is; the second, which moves it back past the letter,
+    // answers 0 and does nothing.
+    const ProgramRun run_on_file =
+        run("menu-calculator", "",
+            {.input = InputFrom::file,
+             .strace = {"-qq", "-o", "/dev/null", "-e", "trace=lseek", "-e", "inject=lseek:retval=0:when=2"},
+             .input_file = descriptor});
+    EXPECT_EQ(run_on_file.output, menu + circle("12.56"));
+    EXPECT_TRUE(ended_normally(run_on_file.ending));
+    EXPECT_EQ(lseek(descriptor, 0, SEEK_CUR), static_cast<off_t>(contents.size()));
+    std::fclose(file);
+}
+
 // A file opened for direct I/O is read only into memory aligned to its block size, in whole blocks,
 // at offsets of whole blocks: the program reads it as any reader does, and leaves the offset on a
 // block for the next.
