@@ -67,7 +67,7 @@ if(CALCULATOR_COMMIT MATCHES "^([0-9a-f]+) ([0-9]+)-([0-9]+)-([0-9]+)$")
 endif()
 
 # A development build's version names the day and the commit it was made from, as in
-# 1.1.0+dev.20270104.g5fe1d52d0a3b, which sorts after the release, after the builds of earlier days
+# 1.1.0+dev.20270104.g5fe1d5254a40, which sorts after the release, after the builds of earlier days
 # and before any later release; without a commit it is 1.1.0+dev. Windows' numeric version has a
 # fourth number: 1 for a development build, so that it too comes after the release.
 if(CALCULATOR_DEVELOPMENT_BUILD)

@@ -9,13 +9,14 @@
 //   input state moves there alone. Which characters are blanks and digits: character_runs.h; how a run
 //   of them is scanned a block at a time: character_runs.cpp.
 // - Range and rounding of numbers of any length: decimal_number.cpp, which keeps the leading digits
-//   and hands them to fast_float or, where it rounds correctly, the C library's strtof (reals), and
-//   to std::from_chars (whole numbers).
+//   and hands them to the build's converter of reals (real_conversion.h: fast_float or, where it
+//   rounds correctly, the C library's strtof), and to std::from_chars (whole numbers).
 // - The number format: number_format.cpp, where the C library's snprintf does all but the exponent's
 //   width and PRINTF_EXPONENT_DIGITS is looked up.
 // - Line and prompt output, and the flush before every read: console.cpp over output.cpp.
-// - Bytes in and out of the process: standard_streams.cpp, which also keeps an output whose other end
-//   has closed (SIGPIPE) and a non-blocking descriptor from ending the program early.
+// - Bytes in and out of the process, and the bytes read past a value given back to a file:
+//   standard_streams.cpp, over the platform's descriptors (descriptors.h), where an output whose
+//   other end has closed (SIGPIPE) and a non-blocking descriptor are kept from ending the program.
 // - The program end: each entry in programs/ returns 0. Nothing is left to flush then: every line is
 //   flushed as it is written and every prompt by the read that follows it (console.cpp).
 // - The dialogs: circle_dialog.cpp and cuboid_dialog.cpp.
