@@ -15,11 +15,21 @@ namespace {
 // aligned to a page: an input opened for direct I/O (O_DIRECT) is read only into memory aligned to
 // its block size, and the kernel copies any read fastest into a buffer aligned to a cache line at
 // least (glibc's linker had placed it at 32 bytes, and long inputs took about 10 % longer there).
+// In a section of its own, the buffer lies after all of the C library's zero-initialised data, which
+// then shares the page of the initialised data, not one of its own past the buffer: a page fewer to
+// touch at every start. GCC makes ".noinit" a section of zero-initialised data that Linux's linker
+// scripts do not name, and so place after .bss; clang makes it one of initialised data, 128 KiB of
+// zeros in the program file, and keeps the buffer in .bss.
+#if defined(__ELF__) && !defined(__clang__)
+#define INPUT_BUFFER_SECTION [[gnu::section(".noinit")]]
+#else
+#define INPUT_BUFFER_SECTION
+#endif
 constexpr std::size_t page_size = 4096;
 static_assert(Reader::standard_buffer_size % page_size == 0, "a direct read asks for whole blocks");
 constinit StandardInputSource standard_input_source;
 constinit StandardOutputSink standard_output_sink;
-alignas(page_size) constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
+INPUT_BUFFER_SECTION alignas(page_size) constinit std::array<char, Reader::standard_buffer_size> standard_input_bytes{};
 constinit Reader standard_reader(standard_input_source, standard_input_bytes);
 constinit Output standard_output(standard_output_sink);
 
