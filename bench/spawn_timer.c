@@ -1,16 +1,18 @@
-/* Times the start of programs, in turns: spawn_timer ROUNDS INPUT PROGRAM... runs each program once a
+/* Times the start of programs, in turns: spawn_timer [--fork] ROUNDS INPUT PROGRAM... runs each program once a
    round, one after the other, with INPUT as standard input and /dev/null as standard output, after
    a tenth as many rounds again that warm the caches and are not counted. Each round runs the
    programs in an order of its own, shuffled, so that none always runs first or after the same one. For each program
    it prints one line: the median wall time in milliseconds, then the median of its time over the
    first program's in the same round, with the first and third quartiles of that ratio, which tell
-   the noise. Each run is timed from just before posix_spawn to the end of waitpid, so that the
-   cost of the timer itself is small beside a program's start (a shell's fork and exec of itself costs
-   more than the programs measured). */
+   the noise, and the median of its minor page faults, the pages it touched. Each run is timed from
+   just before posix_spawn (with --fork: fork and exec, as a shell starts a program) to the end of
+   the wait, so that the cost of the timer itself is small beside a program's start. */
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,21 +25,40 @@ static double now_ms(void) {
     return (double)time.tv_sec * 1e3 + (double)time.tv_nsec / 1e6;
 }
 
-static double run_ms(const char *program, const char *input) {
+/* How the timer starts a program: posix_spawn, or fork and exec as a shell does. */
+static int forks = 0;
+
+/* The run's wall time; its minor page faults, the pages it touched, go into *faults. */
+static double run_ms(const char *program, const char *input, long *faults) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     char *arguments[] = {(char *)program, NULL};
     const double start = now_ms();
-    pid_t child;
+    pid_t child = -1;
     int status = 0;
-    if (posix_spawn(&child, program, &actions, NULL, arguments, environ) != 0 || waitpid(child, &status, 0) < 0) {
+    struct rusage usage;
+    if (forks) {
+        child = fork();
+        if (child == 0) {
+            const int in = open(input, O_RDONLY), out = open("/dev/null", O_WRONLY);
+            if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) {
+                _exit(127);
+            }
+            execve(program, arguments, environ);
+            _exit(127);
+        }
+    } else if (posix_spawn(&child, program, &actions, NULL, arguments, environ) != 0) {
+        child = -1;
+    }
+    if (child < 0 || wait4(child, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         perror(program);
         exit(1);
     }
     const double elapsed = now_ms() - start;
     posix_spawn_file_actions_destroy(&actions);
+    *faults = usage.ru_minflt;
     return elapsed;
 }
 
@@ -53,13 +74,19 @@ static double quantile(double *values, int count, double fraction) {
 }
 
 int main(int argc, char **argv) {
+    if (argc > 1 && strcmp(argv[1], "--fork") == 0) {
+        forks = 1;
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        fprintf(stderr, "usage: spawn_timer ROUNDS INPUT PROGRAM...\n");
+        fprintf(stderr, "usage: spawn_timer [--fork] ROUNDS INPUT PROGRAM...\n");
         return 2;
     }
     const int rounds = atoi(argv[1]);
     const int programs = argc - 3;
     double *times = malloc(sizeof(double) * (size_t)rounds * (size_t)programs);
+    double *faults = malloc(sizeof(double) * (size_t)rounds * (size_t)programs);
     double *ratios = malloc(sizeof(double) * (size_t)rounds);
     int *order = malloc(sizeof(int) * (size_t)programs);
     unsigned long long state = 0x9e3779b97f4a7c15ULL; /* the same shuffles in every run */
@@ -76,9 +103,11 @@ int main(int argc, char **argv) {
         }
         for (int turn = 0; turn < programs; ++turn) {
             const int p = order[turn];
-            const double elapsed = run_ms(argv[3 + p], argv[2]);
+            long run_faults = 0;
+            const double elapsed = run_ms(argv[3 + p], argv[2], &run_faults);
             if (round >= 0) {
                 times[p * rounds + round] = elapsed;
+                faults[p * rounds + round] = (double)run_faults;
             }
         }
     }
@@ -90,9 +119,11 @@ int main(int argc, char **argv) {
         const double q1 = quantile(ratios, rounds, 0.25);
         const double q3 = quantile(ratios, rounds, 0.75);
         const double ratio = quantile(ratios, rounds, 0.5);
-        printf("%.4f %.3f %.3f %.3f\n", quantile(times + p * rounds, rounds, 0.5), ratio, q1, q3);
+        printf("%.4f %.3f %.3f %.3f %.0f\n", quantile(times + p * rounds, rounds, 0.5), ratio, q1, q3,
+               quantile(faults + p * rounds, rounds, 0.5));
     }
     free(ratios);
     free(times);
+    free(faults);
     return 0;
 }
