@@ -82,6 +82,7 @@ std::int64_t offset(int descriptor) {
 
 bool reads_directly(int descriptor) {
 #ifdef O_DIRECT
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the C library's one way to read the flags
     const int flags = fcntl(descriptor, F_GETFL);
     return flags >= 0 && (flags & O_DIRECT) != 0;
 #else
