@@ -2,9 +2,10 @@
    a musl menu-calculator run on the input a, 2 from a file: the C library's two start-up calls, the
    output's two signal settings (with musl's restorer), four writes, one read (which takes both
    lines), the question of the offset and of the file's flags and a seek back past the letter, two
-   writes, the read of the rest and a seek back past the number, one write, and the exit. What it costs is the kernel's start and end of a process and those
-   calls alone; bench/run checks with strace that the calls are the same, whole. Built with -nostdlib
-   -static and READ_SIZE, the size of the programs' reads; it starts at _start. */
+   writes, the read of the rest and a seek back past the number, one write, and the exit. What it
+   costs is the kernel's start and end of a process and those calls alone; bench/run checks with
+   strace that the calls are the same, whole. Built with -nostdlib -static and READ_SIZE, the size of
+   the programs' reads; it starts at _start. */
 static long call4(long number, long first, long second, long third, long fourth) {
     long result;
     register long r10 __asm__("r10") = fourth;
