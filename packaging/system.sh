@@ -9,6 +9,12 @@ archive_mirror() {
   apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 2>/dev/null | grep -v -- '-security/$' | head -n 1
 }
 
+# Whether anything is mounted under the folder, which a run killed on a host where its mounts could
+# not be made private may have left there; a system with such mounts cannot be removed.
+has_mounts_under() {  # the system's folder
+  findmnt -rn -o TARGET | grep -q "^$1/"
+}
+
 # Runs a command in a mount namespace of its own. The mount that holds the system's folder is made
 # private there first, so that nothing mounted under it reaches the host: unshare's own way, making /
 # private, fails on a host whose root is no mount point (a plain chroot). There no mount that holds
